@@ -1,0 +1,33 @@
+# QUIBBO's two commands: `make play` builds the game and starts it, `make test` builds and runs
+# every test. Both install what is missing first and are safe to run again.
+
+BUILD ?= build
+RUN ?= run
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
+DESKTOP_PACKAGES = libsdl2-dev
+
+.PHONY: play test build deps configure clean
+
+deps:
+	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES)
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+play: build
+	@if [ ! -x $(BUILD)/quibbo ]; then echo "The desktop game is not built yet: make test runs what exists."; exit 1; fi
+	@mkdir -p $(RUN)
+	@$(BUILD)/quibbo-assets write $(RUN)
+	@cd $(RUN) && ../$(BUILD)/quibbo
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,72 @@
+// The BIOS keyboard buffer and the run-time library's key reading on top of it: 15 keys, the
+// 0-then-scan-code split of keys without a character, and the Ctrl-Break check.
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/system.h"
+
+namespace platform {
+namespace {
+
+// A ring of 16 words holds at most 15 keys, as the BIOS buffer does.
+uint16_t Buffer[16];
+uint8_t Head = 0;
+uint8_t Tail = 0;
+bool ScanCodePending = false;
+uint8_t PendingScanCode = 0;
+bool BreakNoted = false;
+
+bool BufferEmpty() { return Head == Tail; }
+
+[[noreturn]] void ActOnBreak() {
+    BreakNoted = false;
+    FlushBiosKeys();
+    WriteText("^C\r\n");
+    Halt(255);
+}
+
+} // namespace
+
+bool PushBiosKey(uint16_t word) {
+    uint8_t next = static_cast<uint8_t>((Tail + 1) & 15);
+    if (next == Head) return false;
+    Buffer[Tail] = word;
+    Tail = next;
+    return true;
+}
+
+void FlushBiosKeys() {
+    Head = Tail = 0;
+    ScanCodePending = false;
+}
+
+void NoteBreak() { BreakNoted = true; }
+
+bool KeyWaiting() {
+    backend::PollKeys();
+    return ScanCodePending || !BufferEmpty();
+}
+
+uint8_t ReadBiosKey() {
+    if (BreakNoted) ActOnBreak();
+    if (ScanCodePending) {
+        ScanCodePending = false;
+        return PendingScanCode;
+    }
+    while (BufferEmpty() && !BreakNoted) backend::WaitForKey();
+    if (BreakNoted) ActOnBreak();
+    uint16_t word = Buffer[Head];
+    Head = static_cast<uint8_t>((Head + 1) & 15);
+    uint8_t character = static_cast<uint8_t>(word & 0xFF);
+    if (character == 0) {
+        ScanCodePending = true;
+        PendingScanCode = static_cast<uint8_t>(word >> 8);
+    }
+    return character;
+}
+
+void ResetKeyboard() {
+    FlushBiosKeys();
+    BreakNoted = false;
+}
+
+} // namespace platform

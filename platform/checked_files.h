@@ -1,0 +1,26 @@
+// The run-time library's checked file operations: each tests its result as soon as the
+// platform returns and stops the program with the error report on a failure, naming the
+// operation and the file. A short read fails with 100, a short write with 101.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cstdint>
+
+namespace platform {
+
+FileHandle CheckedOpen(const char* name, const char* operation);
+FileHandle CheckedCreate(const char* name, const char* operation);
+void CheckedRead(FileHandle handle, void* buffer, uint16_t count, const char* operation,
+                 const char* name);
+void CheckedWrite(FileHandle handle, const void* buffer, uint16_t count, const char* operation,
+                  const char* name);
+void CheckedSeek(FileHandle handle, uint32_t position, const char* operation, const char* name);
+void CheckedClose(FileHandle handle, const char* operation, const char* name);
+
+// DOS error numbers the game's own checks use besides the operating system's.
+constexpr uint16_t ErrorInvalidData = 13;
+constexpr uint16_t ErrorReadPastEnd = 100;
+constexpr uint16_t ErrorDiskWrite = 101;
+
+} // namespace platform

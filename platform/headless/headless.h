@@ -1,0 +1,68 @@
+// The headless backend's own interface, for tests and the headless runner: a virtual clock in
+// timer units, scripted input at virtual times, scripted time of day, random values and free
+// memory, and captures of the screen. Nothing here waits for real time.
+#pragma once
+
+#include "platform/keys.h"
+#include "platform/posix/posix_files.h"
+
+#include <cstdint>
+
+namespace headless {
+
+constexpr uint32_t UnitsPerSecond = 1193182;
+// What one read of the tick count or the timer's counter costs on the virtual clock.
+constexpr uint32_t ReadingCost = 2;
+
+uint64_t UnitsFromMs(double ms);
+double MsFromUnits(uint64_t units);
+
+// A fresh machine: the shared platform state reset, the clock at 0, no events, no faults,
+// 12:00:00.00, the text output empty.
+void Reset();
+
+// Timer units since the program started (the clock itself starts at the time of day).
+uint64_t Now();
+
+// Input at a virtual time (units since the start). A key goes to the game's handler as its
+// set 1 bytes while one is installed, else into the BIOS buffer as its BIOS word; modifiers
+// are pressed before the key and released after it.
+void ScheduleKey(uint64_t at, const platform::KeyInfo& key, uint8_t modifiers, bool pressed);
+// A typed character of code page 437, as a person types it into the BIOS keyboard.
+void ScheduleCharacter(uint64_t at, uint8_t character);
+// Ctrl-Break.
+void ScheduleBreak(uint64_t at);
+// A capture of the screen, to a .png or .raw file, when the clock reaches the time.
+bool ScheduleShot(uint64_t at, const char* path);
+// The virtual time of the last scheduled event, 0 when there is none.
+uint64_t LastEventTime();
+
+// Stops the program when the clock reaches this time (units since the start), and whenever it
+// waits for a key that no event will bring. A stop unwinds with exit code 124, without the
+// exit chain. 0 means no time limit.
+void StopAt(uint64_t at);
+constexpr uint8_t StoppedExitCode = 124;
+// True when the last run ended by such a stop.
+bool WasStopped();
+
+void SetTimeOfDay(uint8_t hour, uint8_t minute, uint8_t second, uint8_t hundredths);
+// Piece kinds 1 to 7 that the random source gives first.
+void SetPieceKinds(const uint8_t* kinds, uint16_t count);
+void SetFreeMemory(uint32_t bytes);
+using platform::posix::InjectFault;
+
+// Everything written to the text screen since Reset; also echoed to standard error when asked.
+const char* TextOutput();
+void EchoTextToStderr(bool echo);
+
+// The screen as 64000 palette indices, row by row, and as an RGB picture with the DAC applied.
+void CaptureScreen(uint8_t out[64000]);
+bool SaveScreenPng(const char* path);
+bool SaveScreenRaw(const char* path);
+// Saves a .png or a .raw capture by the file's ending.
+bool SaveScreen(const char* path);
+
+// How many times the video mode was set since Reset.
+uint32_t VideoModeChanges();
+
+} // namespace headless

@@ -1,0 +1,43 @@
+// The PC keyboard's keys: their scan code set 1 make codes (with the E0h prefix of the
+// enhanced keyboard's extra keys) and the BIOS key words they produce with and without Shift,
+// Ctrl and Alt. Shared by every backend, so a key means the same everywhere.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct KeyInfo {
+    const char* name;  // as key scripts name it: "Esc", "Left", "A", "F9", "KP2"
+    uint8_t code;      // set 1 make code; the break code is code | 80h
+    bool extended;     // sent after an E0h prefix
+    uint16_t plain;    // BIOS word, scan code << 8 | character; 0 where the BIOS gives none
+    uint16_t shift;
+    uint16_t ctrl;
+    uint16_t alt;
+};
+
+// Modifier bits for BiosWordFor.
+constexpr uint8_t ModShift = 1;
+constexpr uint8_t ModCtrl = 2;
+constexpr uint8_t ModAlt = 4;
+
+// The key of that name (as in KeyInfo::name, case-sensitive), or nullptr.
+const KeyInfo* FindKey(const char* name);
+
+// The key of that make code, or nullptr.
+const KeyInfo* KeyByCode(uint8_t code, bool extended);
+
+// The modifier keys themselves.
+const KeyInfo& ShiftKey();
+const KeyInfo& CtrlKey();
+const KeyInfo& AltKey();
+
+// The BIOS word the key gives with these modifiers (Alt before Ctrl before Shift, as the BIOS
+// decides); 0 when the BIOS gives no key for that combination.
+uint16_t BiosWordFor(const KeyInfo& key, uint8_t modifiers);
+
+// The set 1 bytes of a press or a release of the key, prefix included; returns their count.
+int Set1Bytes(const KeyInfo& key, bool pressed, uint8_t out[2]);
+
+} // namespace platform

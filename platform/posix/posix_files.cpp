@@ -1,0 +1,226 @@
+// DOS handles over POSIX file descriptors, with the fault plan.
+#include "platform/posix/posix_files.h"
+
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace posix {
+namespace {
+
+// DOS gives the first free handle from 5 on; 15 files may be open at once.
+constexpr FileHandle FirstHandle = 5;
+constexpr int MaxOpen = 15;
+constexpr int NameBytes = 256;
+
+struct OpenFileSlot {
+    int descriptor; // -1 when free
+    char name[NameBytes];
+};
+OpenFileSlot Slots[MaxOpen];
+bool SlotsReady = false;
+
+struct Fault {
+    FileOperation operation;
+    char name[NameBytes];
+    uint16_t error;
+    uint16_t nth;
+    uint16_t seen;
+};
+constexpr int MaxFaults = 32;
+Fault Faults[MaxFaults];
+int FaultCount = 0;
+
+void PrepareSlots() {
+    if (SlotsReady) return;
+    for (OpenFileSlot& slot : Slots) slot.descriptor = -1;
+    SlotsReady = true;
+}
+
+bool NameMatches(const char* faultName, const char* name) {
+    if (std::strcmp(faultName, name) == 0) return true;
+    size_t length = std::strlen(faultName);
+    return std::strncmp(faultName, name, length) == 0 && std::strcmp(name + length, ".tmp") == 0;
+}
+
+// The planned error for this operation on this file, 0 for none; counts the operation.
+uint16_t PlannedFault(FileOperation operation, const char* name, const char* otherName = nullptr) {
+    uint16_t result = 0;
+    for (int i = 0; i < FaultCount; ++i) {
+        Fault& fault = Faults[i];
+        if (fault.operation != operation) continue;
+        bool matches = NameMatches(fault.name, name) ||
+                       (otherName != nullptr && NameMatches(fault.name, otherName));
+        if (!matches) continue;
+        ++fault.seen;
+        if (fault.seen == fault.nth && result == 0) result = fault.error;
+    }
+    return result;
+}
+
+OpenFileSlot* SlotFor(FileHandle handle) {
+    PrepareSlots();
+    if (handle < FirstHandle || handle >= FirstHandle + MaxOpen) return nullptr;
+    OpenFileSlot* slot = &Slots[handle - FirstHandle];
+    return slot->descriptor < 0 ? nullptr : slot;
+}
+
+// DOS tells a missing folder (3) from a missing file (2); POSIX says ENOENT for both.
+uint16_t ErrorForPath(const char* name, int hostError) {
+    if (hostError != ENOENT) return DosErrorFor(hostError);
+    const char* slash = std::strrchr(name, '/');
+    if (slash == nullptr || slash == name) return 2;
+    char folder[NameBytes];
+    std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash - name), name);
+    return ::access(folder, F_OK) == 0 ? 2 : 3;
+}
+
+uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
+    PrepareSlots();
+    if (std::strlen(name) >= NameBytes) return 3;
+    for (int i = 0; i < MaxOpen; ++i) {
+        if (Slots[i].descriptor >= 0) continue;
+        int descriptor = ::open(name, flags | O_CLOEXEC, 0644);
+        if (descriptor < 0) return ErrorForPath(name, errno);
+        Slots[i].descriptor = descriptor;
+        std::snprintf(Slots[i].name, NameBytes, "%s", name);
+        handle = static_cast<FileHandle>(FirstHandle + i);
+        return 0;
+    }
+    return 4;
+}
+
+} // namespace
+
+uint16_t DosErrorFor(int hostError) {
+    switch (hostError) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: case EEXIST: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EINVAL: return 12;
+    case ENOSPC: case EDQUOT: return 101;
+    case EIO: return 29;
+    default: return 29;
+    }
+}
+
+bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint16_t nth) {
+    if (FaultCount == MaxFaults || std::strlen(name) >= NameBytes) return false;
+    Fault& fault = Faults[FaultCount++];
+    fault.operation = operation;
+    std::snprintf(fault.name, NameBytes, "%s", name);
+    fault.error = error;
+    fault.nth = nth == 0 ? 1 : nth;
+    fault.seen = 0;
+    return true;
+}
+
+void ResetFiles() {
+    PrepareSlots();
+    for (OpenFileSlot& slot : Slots) {
+        if (slot.descriptor >= 0) ::close(slot.descriptor);
+        slot.descriptor = -1;
+    }
+    FaultCount = 0;
+}
+
+} // namespace posix
+
+using posix::FileOperation;
+using posix::PlannedFault;
+using posix::ShortTransfer;
+
+uint16_t OpenFile(const char* name, FileHandle& handle) {
+    if (uint16_t fault = PlannedFault(FileOperation::Open, name)) return fault;
+    return posix::OpenWith(name, O_RDWR, handle);
+}
+
+uint16_t CreateFile(const char* name, FileHandle& handle) {
+    if (uint16_t fault = PlannedFault(FileOperation::Create, name)) return fault;
+    return posix::OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+}
+
+uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr) return 6;
+    uint16_t fault = PlannedFault(FileOperation::Read, slot->name);
+    if (fault != 0 && fault != ShortTransfer) return fault;
+    uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (done < wanted) {
+        ssize_t got = ::read(slot->descriptor, bytes + done, wanted - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return posix::DosErrorFor(errno);
+        if (got == 0) break;
+        done = static_cast<uint16_t>(done + got);
+    }
+    return 0;
+}
+
+uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr) return 6;
+    uint16_t fault = PlannedFault(FileOperation::Write, slot->name);
+    if (fault != 0 && fault != ShortTransfer) return fault;
+    uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (done < wanted) {
+        ssize_t put = ::write(slot->descriptor, bytes + done, wanted - done);
+        if (put < 0 && errno == EINTR) continue;
+        // A full disk is a short write, as DOS reports it.
+        if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
+        if (put < 0) return posix::DosErrorFor(errno);
+        done = static_cast<uint16_t>(done + put);
+    }
+    return 0;
+}
+
+uint16_t SeekFile(FileHandle handle, uint32_t position) {
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr) return 6;
+    if (uint16_t fault = PlannedFault(FileOperation::Seek, slot->name)) return fault;
+    if (::lseek(slot->descriptor, static_cast<off_t>(position), SEEK_SET) < 0)
+        return posix::DosErrorFor(errno);
+    return 0;
+}
+
+uint16_t CloseFile(FileHandle handle) {
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr) return 6;
+    uint16_t fault = PlannedFault(FileOperation::Close, slot->name);
+    // The descriptor goes either way, as a handle does after a failed DOS close.
+    int result = ::close(slot->descriptor);
+    int hostError = errno;
+    slot->descriptor = -1;
+    if (fault != 0) return fault;
+    return result < 0 ? posix::DosErrorFor(hostError) : 0;
+}
+
+uint16_t RenameFile(const char* from, const char* to) {
+    if (uint16_t fault = PlannedFault(FileOperation::Rename, from, to)) return fault;
+    // The new contents must be on the disk before the name points at them.
+    int descriptor = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+    if (::rename(from, to) < 0) return posix::DosErrorFor(errno);
+    return 0;
+}
+
+uint16_t DeleteFile(const char* name) {
+    if (::unlink(name) < 0) return posix::DosErrorFor(errno);
+    return 0;
+}
+
+} // namespace platform

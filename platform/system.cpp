@@ -1,0 +1,46 @@
+// The exit chain and the error report, the same on every backend.
+#include "platform/backend.h"
+#include "platform/system.h"
+
+#include <cstdio>
+
+namespace platform {
+
+ExitStep ExitHook = nullptr;
+
+void Halt(uint8_t code) {
+    // Each step takes itself out before it runs and may put the previous step back.
+    while (ExitHook != nullptr) {
+        ExitStep step = ExitHook;
+        ExitHook = nullptr;
+        step();
+    }
+    throw ProgramEnd{code};
+}
+
+int RunProgram(void (*program)()) {
+    try {
+        program();
+    } catch (const ProgramEnd& end) {
+        return end.code;
+    }
+    return 0;
+}
+
+void RunError(uint16_t error, const char* operation, const char* file) {
+    std::fprintf(stderr, "Runtime error %03u at %s %s\n", static_cast<unsigned>(error), operation,
+                 file);
+    std::fflush(stderr);
+    Halt(static_cast<uint8_t>(error));
+}
+
+void ResetSharedState() {
+    ExitHook = nullptr;
+    ResetMemory();
+    ResetVga();
+    ResetKeyboard();
+    ResetPorts();
+    ResetRandom();
+}
+
+} // namespace platform

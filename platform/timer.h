@@ -1,0 +1,21 @@
+// The BIOS data area word reads that the interval timer needs, and the idle hint that lets a
+// busy wait give the processor back.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Offset of the 32-bit timer tick count in the BIOS data area (segment 0040h).
+constexpr uint16_t BiosTickCountOffset = 0x006C;
+
+// Reads one 16-bit word of the BIOS data area at segment 0040h; the timer interrupt may change
+// the tick count between two reads.
+uint16_t ReadBiosDataWord(uint16_t offset);
+
+// Tells the platform that the caller waits for about this many more timer units
+// (1,193,182 per second). The platform may sleep for part of it or advance a virtual clock;
+// the caller reads the timer again afterwards and decides itself whether the wait is over.
+void IdleHint(int32_t units);
+
+} // namespace platform

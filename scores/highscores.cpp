@@ -1,0 +1,116 @@
+#include "scores/highscores.h"
+
+#include "platform/checked_files.h"
+#include "platform/system.h"
+
+#include <cstring>
+
+HighScoreList HighScoreTable = {};
+const char HighScoreFileName[] = "scores.hgh";
+const char HighScoreTempName[] = "scores.hgh.tmp";
+
+namespace {
+
+struct DefaultLine {
+    const char* name; // code page 437
+    int32_t score;
+};
+
+// The list a first start writes; the umlaut of the last line is the code page 437 byte 84h.
+const DefaultLine DefaultList[HighScorePlaces] = {
+    {"   Glass Otter", 1000},       {"     presents", 900},
+    {"      QUIBBO", 800},          {"------------------", 700},
+    {"    Written by", 600},        {" Kettenbrucker F.", 500},
+    {"       1994", 400},           {"------------------", 300},
+    {" Kannst Du mich", 200},       {"hier rausdr\x84ngen ?", 100},
+};
+
+void StoreScore(HighScoreEntry& entry, int32_t score) {
+    uint32_t bits = static_cast<uint32_t>(score);
+    for (int i = 0; i < 4; ++i) entry.score[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void StoreName(HighScoreEntry& entry, const uint8_t* name, uint8_t nameLength) {
+    if (nameLength > HighScoreNameCapacity) nameLength = HighScoreNameCapacity;
+    entry.nameLength = nameLength;
+    std::memcpy(entry.name, name, nameLength);
+}
+
+// A failed save stops the program; the half-written temporary file goes first.
+[[noreturn]] void SaveFailed(uint16_t error, const char* fileName) {
+    platform::DeleteFile(HighScoreTempName);
+    platform::RunError(error, "SaveHighScores", fileName);
+}
+
+} // namespace
+
+int32_t EntryScore(const HighScoreEntry& entry) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(entry.score[i]) << (8 * i);
+    return static_cast<int32_t>(bits);
+}
+
+uint8_t EntryNameLength(const HighScoreEntry& entry) {
+    return entry.nameLength > HighScoreNameCapacity ? HighScoreNameCapacity : entry.nameLength;
+}
+
+bool LoadHighScores(HighScoreList& table, const char* fileName) {
+    // A trial open tells whether the file is there; any failure counts as absent.
+    platform::FileHandle handle = 0;
+    if (platform::OpenFile(fileName, handle) != 0) return false;
+    platform::CheckedClose(handle, "LoadHighScores", fileName);
+    handle = platform::CheckedOpen(fileName, "LoadHighScores");
+    for (uint8_t place = 0; place < HighScorePlaces; ++place)
+        platform::CheckedRead(handle, &table[place], sizeof(HighScoreEntry), "LoadHighScores",
+                              fileName);
+    platform::CheckedClose(handle, "LoadHighScores", fileName);
+    return true;
+}
+
+void SaveHighScores(const HighScoreList& table, const char* fileName) {
+    platform::FileHandle handle = 0;
+    uint16_t error = platform::CreateFile(HighScoreTempName, handle);
+    if (error != 0) platform::RunError(error, "SaveHighScores", fileName);
+    for (uint8_t place = 0; place < HighScorePlaces; ++place) {
+        uint16_t done = 0;
+        error = platform::WriteFile(handle, &table[place], sizeof(HighScoreEntry), done);
+        if (error == 0 && done != sizeof(HighScoreEntry)) error = platform::ErrorDiskWrite;
+        if (error != 0) {
+            platform::CloseFile(handle);
+            SaveFailed(error, fileName);
+        }
+    }
+    error = platform::CloseFile(handle);
+    if (error != 0) SaveFailed(error, fileName);
+    error = platform::RenameFile(HighScoreTempName, fileName);
+    if (error != 0) SaveFailed(error, fileName);
+}
+
+void SetScoreEntry(HighScoreList& table, uint8_t place, const uint8_t* name, uint8_t nameLength,
+                   int32_t score) {
+    StoreName(table[place - 1], name, nameLength);
+    StoreScore(table[place - 1], score);
+}
+
+void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength,
+                     int32_t score) {
+    // From place 10 upwards, the last place that passes wins, so a tie goes above.
+    uint8_t newPlace = 0;
+    for (uint8_t place = HighScorePlaces; place >= 1; --place)
+        if (EntryScore(table[place - 1]) <= score) newPlace = place;
+    // A score below place 10 has no place; no caller passes one.
+    if (newPlace == 0) return;
+    for (uint8_t place = HighScorePlaces - 1; place >= newPlace; --place)
+        table[place] = table[place - 1];
+    SetScoreEntry(table, newPlace, name, nameLength, score);
+}
+
+void LoadOrCreateHighScores() {
+    if (LoadHighScores(HighScoreTable, HighScoreFileName)) return;
+    for (uint8_t place = 1; place <= HighScorePlaces; ++place) {
+        const DefaultLine& line = DefaultList[place - 1];
+        SetScoreEntry(HighScoreTable, place, reinterpret_cast<const uint8_t*>(line.name),
+                      static_cast<uint8_t>(std::strlen(line.name)), line.score);
+    }
+    SaveHighScores(HighScoreTable, HighScoreFileName);
+}

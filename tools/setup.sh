@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the Debian packages a build needs, when any is missing: through apt-get as root or
+# with sudo, otherwise by printing the line to run. Usage: tools/setup.sh PACKAGE...
+set -eu
+missing=""
+for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+echo "QUIBBO needs these Debian packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+else
+    echo "Install them with:"
+    echo "    sudo apt-get install$missing"
+    exit 1
+fi
