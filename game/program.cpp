@@ -1,0 +1,3 @@
+#include "game/program.h"
+
+uint8_t LastKey = 0;
