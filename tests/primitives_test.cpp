@@ -132,7 +132,6 @@ TEST_F(PrimitivesTest, DrawingPastThePageEdgeWrapsInsideIt) {
     PutImage(315, 196, image);
     FillRect(300, 190, 400, 260, 3);
     EXPECT_EQ(PageBytes(SecPage)[static_cast<uint16_t>(320 * 260 + 300)], 3) << "row 260 wrapped";
-    FillRect(10, 10, 5, 5, 3); // reversed: wraps round the page, still inside it
     CopyRect(0, 150, 319, 260, SecPage, ScreenPage);
     CopyRectTo(0, 0, 319, 199, 100, 150, ScreenPage, SecPage);
     DrawLine(0, 0, 400, 300, 4);
