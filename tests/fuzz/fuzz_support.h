@@ -1,0 +1,42 @@
+// What the fuzz targets share: a fresh headless machine per input, the input as a file in a
+// scratch folder, and a run that may end the program through the error report.
+#pragma once
+
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace fuzz {
+
+// Moves into a scratch folder of its own once, so the loaders' bare names land there.
+inline void EnterScratchFolder() {
+    static bool done = false;
+    if (done) return;
+    char pattern[] = "/tmp/quibbo-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+    done = true;
+}
+
+inline void WriteInput(const char* name, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(name, "wb");
+    if (file == nullptr) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+}
+
+// Runs a step that may stop the program; only the error report's way out is allowed.
+template <typename Step> void RunGuarded(Step step) {
+    try {
+        step();
+    } catch (const platform::ProgramEnd& end) {
+        // A stop must carry a DOS error number, never the success code.
+        if (end.code == 0) std::abort();
+    }
+}
+
+} // namespace fuzz

@@ -1,0 +1,49 @@
+// DrawText over arbitrary bytes with a font of glyphs of every allowed shape, placed anywhere
+// on the page; and the UTF-8 to code page 437 conversion.
+#include "fuzz_support.h"
+
+#include "graphics/font.h"
+#include "graphics/pages.h"
+#include "platform/cp437.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#if defined(FUZZ_DRAWTEXT)
+    static bool ready = false;
+    if (!ready) {
+        headless::Reset();
+        InitDrawing();
+        AllocateSecPage();
+        // Glyphs of many sizes, up to a whole slot, so long texts run off the page's right edge.
+        for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
+            FontGlyphs[n].width = static_cast<uint16_t>(1 + n % 10);
+            FontGlyphs[n].height = static_cast<uint16_t>(100 / FontGlyphs[n].width);
+            for (int i = 0; i < 100; ++i) FontGlyphs[n].pixels[i] = static_cast<uint8_t>(n + i);
+        }
+        ready = true;
+    }
+    if (size < 4) return 0;
+    uint16_t x = static_cast<uint16_t>(data[0] | data[1] << 8);
+    uint16_t y = static_cast<uint16_t>(data[2] | data[3] << 8);
+    DrawTarget = (x & 1) ? SecPage : ScreenPage;
+    size_t length = size - 4 > 255 ? 255 : size - 4;
+    DrawText(x % 320, y % 191, data + 4, static_cast<uint8_t>(length));
+#elif defined(FUZZ_CP437)
+    uint8_t out[512];
+    size_t written = platform::Utf8ToCp437(reinterpret_cast<const char*>(data), size, out, sizeof out);
+    if (written > sizeof out || written > size) std::abort();
+    // Whatever came out converts back to UTF-8 and again to the same bytes.
+    char utf8[512 * 3];
+    size_t back = 0;
+    for (size_t i = 0; i < written; ++i) back += platform::Cp437ToUtf8(out[i], utf8 + back);
+    uint8_t again[512];
+    size_t rewritten = platform::Utf8ToCp437(utf8, back, again, sizeof again);
+    if (rewritten != written) std::abort();
+    for (size_t i = 0; i < written; ++i)
+        if (again[i] != out[i]) std::abort();
+#else
+#error "choose FUZZ_DRAWTEXT or FUZZ_CP437"
+#endif
+    return 0;
+}
