@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
 DESKTOP_PACKAGES = libsdl2-dev
 
-.PHONY: play test build deps configure clean
+.PHONY: play test bench fuzz build deps configure clean
 
 deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES)
@@ -28,6 +28,17 @@ play: build
 	@mkdir -p $(RUN)
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && ../$(BUILD)/quibbo
+
+bench: deps
+	@tools/setup.sh libbenchmark-dev python3
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@bench/run.sh build-bench
+
+# A longer fuzzing run: every target for FUZZ_SECONDS (default ten minutes) each.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

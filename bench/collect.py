@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Joins the benchmark outputs of one run into results.json, a list of
+{"name", "value", "unit", "goal"}, and prints them as a table with each goal's verdict."""
+import json
+import os
+import sys
+
+out = sys.argv[1]
+results = []
+
+# Google Benchmark's micro figures, and the ratios that carry goals.
+with open(os.path.join(out, "primitives.json")) as f:
+    runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
+def ns(name):
+    b = runs[name]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+    return b["real_time"] * scale
+for name in runs:
+    results.append({"name": "primitive " + name, "value": round(ns(name), 1), "unit": "ns", "goal": ""})
+results.append({"name": "CopyRect whole page / memcpy",
+                "value": round(ns("WholePageCopyRect") / ns("WholePageMemcpy"), 3), "unit": "x", "goal": "<= 1.5"})
+results.append({"name": "FillRect whole page / memset",
+                "value": round(ns("WholePageFillRect") / ns("WholePageMemset"), 3), "unit": "x", "goal": "<= 1.5"})
+
+# Figures the drivers wrote, one JSON list per driver.
+for name in sorted(os.listdir(out)):
+    if name.endswith(".figures.json"):
+        with open(os.path.join(out, name)) as f:
+            results.extend(json.load(f))
+
+def met(value, goal):
+    if not goal:
+        return ""
+    op, bound = goal.split()
+    bound = float(bound)
+    return "ok" if (value <= bound if op == "<=" else value >= bound) else "MISSED"
+
+with open(os.path.join(out, "results.json"), "w") as f:
+    json.dump(results, f, indent=1)
+width = max(len(r["name"]) for r in results)
+for r in results:
+    print(f'{r["name"]:<{width}}  {r["value"]:>14} {r["unit"]:<8} {r["goal"]:<12} {met(r["value"], r["goal"])}')
