@@ -8,11 +8,11 @@
 
 // "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜabcdefghijklmnopqrstuvwxyzäöüß0123456789!?.:-," in code page 437.
 const uint8_t FontAlphabet[FontGlyphCount] = {
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S',
-    'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 0x8E, 0x99, 0x9A, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',
-    'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z',
-    0x84, 0x94, 0x81, 0xE1, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '!', '?', '.', ':',
-    '-', ','};
+    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',  'L',  'M',  'N',  'O',
+    'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',  0x8E, 0x99, 0x9A, 'a',
+    'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l',  'm',  'n',  'o',  'p',
+    'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 0x84, 0x94, 0x81, 0xE1, '0',
+    '1', '2', '3', '4', '5', '6', '7', '8', '9', '!', '?',  '.',  ':',  '-',  ','};
 
 SpriteImage FontGlyphs[FontGlyphCount + 1] = {};
 
