@@ -36,6 +36,28 @@ constexpr int MaxFaults = 32;
 Fault Faults[MaxFaults];
 int FaultCount = 0;
 
+TracedOperation Trace[TraceCapacity];
+int TraceLength = 0;
+
+// The name a fault is planned for: a temporary file counts as the file it is saved as.
+void BaseName(const char* name, char* out) {
+    std::snprintf(out, NameBytes, "%s", name);
+    size_t length = std::strlen(out);
+    if (length > 4 && std::strcmp(out + length - 4, ".tmp") == 0) out[length - 4] = 0;
+}
+
+void Record(FileOperation operation, const char* name) {
+    if (TraceLength == TraceCapacity) return;
+    TracedOperation& entry = Trace[TraceLength];
+    entry.operation = operation;
+    BaseName(name, entry.name);
+    entry.nth = 1;
+    for (int i = 0; i < TraceLength; ++i)
+        if (Trace[i].operation == operation && std::strcmp(Trace[i].name, entry.name) == 0)
+            ++entry.nth;
+    ++TraceLength;
+}
+
 void PrepareSlots() {
     if (SlotsReady) return;
     for (OpenFileSlot& slot : Slots) slot.descriptor = -1;
@@ -50,6 +72,7 @@ bool NameMatches(const char* faultName, const char* name) {
 
 // The planned error for this operation on this file, 0 for none; counts the operation.
 uint16_t PlannedFault(FileOperation operation, const char* name, const char* otherName = nullptr) {
+    Record(operation, name);
     uint16_t result = 0;
     for (int i = 0; i < FaultCount; ++i) {
         Fault& fault = Faults[i];
@@ -123,8 +146,18 @@ bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint
     return true;
 }
 
+int TracedCount() { return TraceLength; }
+
+const TracedOperation& TracedAt(int index) { return Trace[index]; }
+
+const char* OperationName(FileOperation operation) {
+    static const char* const Names[] = {"open", "create", "seek", "read", "write", "close", "rename"};
+    return Names[static_cast<int>(operation)];
+}
+
 void ResetFiles() {
     PrepareSlots();
+    TraceLength = 0;
     for (OpenFileSlot& slot : Slots) {
         if (slot.descriptor >= 0) ::close(slot.descriptor);
         slot.descriptor = -1;

@@ -17,7 +17,23 @@ constexpr uint16_t ShortTransfer = 0xFFFF;
 // through which the name is saved. Returns false when the plan is full.
 bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint16_t nth);
 
-// Forgets every planned fault and closes every open file.
+// One file operation as it happened: its kind, the bare name a fault would be planned for
+// (the saved name for its temporary file), and which one of that kind on that name it was.
+struct TracedOperation {
+    FileOperation operation;
+    char name[256];
+    uint16_t nth;
+};
+
+// The operations since the last ResetFiles, in order, at most TraceCapacity of them.
+constexpr int TraceCapacity = 512;
+int TracedCount();
+const TracedOperation& TracedAt(int index);
+
+// The operation's name as --fail spells it: open, create, seek, read, write, close, rename.
+const char* OperationName(FileOperation operation);
+
+// Forgets every planned fault and the trace, and closes every open file.
 void ResetFiles();
 
 // The DOS error number for a host errno value.
