@@ -44,6 +44,7 @@ bool Stopped = false;
 
 uint8_t Hour = 12, Minute = 0, Second = 0, Hundredths = 0;
 uint32_t ModeChanges = 0;
+IdleObserver Observer = nullptr;
 
 constexpr size_t TextCapacity = 8192;
 char Text[TextCapacity];
@@ -173,6 +174,7 @@ void Reset() {
     StopUnits = 0;
     Stopped = false;
     ModeChanges = 0;
+    Observer = nullptr;
     TextLength = 0;
     Text[0] = 0;
 }
@@ -277,6 +279,8 @@ bool SaveScreen(const char* path) {
     return SaveScreenPng(path);
 }
 
+void SetIdleObserver(IdleObserver observer) { Observer = observer; }
+
 uint32_t VideoModeChanges() { return ModeChanges; }
 
 } // namespace headless
@@ -302,6 +306,7 @@ void backend::PollKeys() { headless::DeliverDue(); }
 void backend::VideoModeChanged(uint8_t) { ++headless::ModeChanges; }
 
 void IdleHint(int32_t units) {
+    if (headless::Observer != nullptr) headless::Observer(units);
     if (units > 0) headless::AdvanceTo(headless::Units + static_cast<uint64_t>(units));
 }
 

@@ -62,6 +62,11 @@ bool SaveScreenRaw(const char* path);
 // Saves a .png or a .raw capture by the file's ending.
 bool SaveScreen(const char* path);
 
+// Called at the start of every idle hint with the units still missing, before the clock jumps;
+// a soak test checks the game's state there, once per frame. nullptr for none.
+using IdleObserver = void (*)(int32_t units);
+void SetIdleObserver(IdleObserver observer);
+
 // How many times the video mode was set since Reset.
 uint32_t VideoModeChanges();
 
