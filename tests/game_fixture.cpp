@@ -72,8 +72,27 @@ int32_t ReadCounter(const Screen& screen, int x, int y, int digits) {
     return value;
 }
 
+namespace {
+
+uint64_t MeasureStep(int32_t units) {
+    MarkTime();
+    uint64_t from = headless::Now();
+    WaitUntilElapsed(units);
+    MarkTime();
+    return headless::Now() - from;
+}
+
+} // namespace
+
 void GameTest::SetUp() {
     HeadlessTest::SetUp();
+    WritePictures();
+    SetAllHighScores(1000000);
+    Restart();
+}
+
+void GameTest::Restart() {
+    headless::Reset();
     // A run stopped in the middle of a game leaves the game's own flag behind.
     KeyboardHandlerInstalled = 0;
     InitDrawing();
@@ -83,8 +102,24 @@ void GameTest::SetUp() {
     EnterGraphicsMode();
     FillSolidTiles();
     FillSolidGlyphs();
-    WritePictures();
-    SetAllHighScores(1000000);
+    framePeriod = MeasureStep(FrameUnits);
+    passPeriod = MeasureStep(NameEntryUnits);
+    start = headless::Now();
+}
+
+uint64_t GameTest::InWaitOf(int k, uint64_t period) const {
+    if (k == 0) return start + 1;
+    return start + static_cast<uint64_t>(k - 1) * period + period / 2;
+}
+
+void GameTest::ScheduleHeld(const HeldKey* keys, size_t count, uint64_t period) {
+    for (size_t i = 0; i < count; ++i) {
+        const platform::KeyInfo* key = platform::FindKey(keys[i].name);
+        ASSERT_NE(key, nullptr) << keys[i].name;
+        headless::ScheduleKey(InWaitOf(keys[i].from - 1, period), *key, 0, true);
+        if (keys[i].to != 0)
+            headless::ScheduleKey(InWaitOf(keys[i].to - 1, period), *key, 0, false);
+    }
 }
 
 void GameTest::SetAllHighScores(int32_t score) {

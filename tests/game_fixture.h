@@ -4,6 +4,7 @@
 
 #include "support.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Tile n is a solid 10 x 10 square of colour n, so a captured cell shows the cell's value.
@@ -34,11 +35,35 @@ Screen CaptureScreen();
 // -1 where a digit position holds no digit glyph.
 int32_t ReadCounter(const Screen& screen, int x, int y, int digits);
 
+// Keys held over a span of steps: pressed in time to be seen first by step `from`, released
+// in time for step `to` not to see it (0: never released).
+struct HeldKey {
+    const char* name;
+    int from;
+    int to;
+};
+
 class GameTest : public HeadlessTest {
   protected:
-    // The start-up steps that the program would take before a game, and the assets.
     void SetUp() override;
+
+    // A fresh machine in the same folder, after the start-up steps that the program takes
+    // before a game, with the solid tiles and glyphs; start is the time from then on.
+    void Restart();
 
     // Sets all ten best scores, so a game does or does not reach the list.
     void SetAllHighScores(int32_t score);
+
+    // A time inside the closing wait of step k (k >= 1) of a loop whose steps mark the time
+    // and wait, `period` units apart from the start, or just after the start for k = 0: an
+    // event then is seen first by step k + 1, and a stop then leaves the state after k steps.
+    uint64_t InWaitOf(int k, uint64_t period) const;
+
+    // Schedules held keys, to the game's handler or the BIOS, whichever has them then.
+    void ScheduleHeld(const HeldKey* keys, size_t count, uint64_t period);
+
+    // Units from one mark to the next of a step that waits FrameUnits or NameEntryUnits.
+    uint64_t framePeriod = 0;
+    uint64_t passPeriod = 0;
+    uint64_t start = 0;
 };
