@@ -1,0 +1,38 @@
+// The arithmetic of showing the VGA's 320 x 200 picture on a modern display, the same for every
+// backend with a window: the 4:3 shape a VGA monitor gave it, the sizes of the window and of
+// the sharp intermediate picture, and the colours of the 6-bit DAC at 8 bits.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A rectangle of output pixels.
+struct DisplayRect {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// The 6-bit DAC component 0..63 stretched over 0..255, so 63 is full white.
+extern const uint8_t SixBitToEightBit[64];
+
+// The largest 4:3 rectangle centred in an output of this size; the rest is black bars. The
+// 320 x 200 picture fills it with pixels 1.2 times taller than wide, as on a VGA monitor.
+DisplayRect AspectViewport(int32_t outputWidth, int32_t outputHeight);
+
+// The multiple n of 320 x 240 for the first window: the largest that fits comfortably (within
+// nine tenths of each side) on a desktop of this usable size; at least 1.
+int32_t FirstWindowScale(int32_t usableWidth, int32_t usableHeight);
+
+// The integer factors for the nearest-neighbour copy of the 320 x 200 picture that is then
+// smoothly scaled into the viewport: the smallest that cover the viewport, so the smooth scale
+// only shrinks, within the renderer's largest texture (0 = no limit); at least 1 each.
+void PrescaleFactors(int32_t viewportWidth, int32_t viewportHeight, int32_t maxTextureWidth,
+                     int32_t maxTextureHeight, int32_t& factorX, int32_t& factorY);
+
+// The 256 DAC entries (three 6-bit components each) as 32-bit ARGB pixels, alpha full.
+void BuildColourTable(const uint8_t* dacEntries, uint32_t out[256]);
+
+} // namespace platform

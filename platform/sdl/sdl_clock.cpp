@@ -1,0 +1,90 @@
+// The clock: timer units from std::chrono's steady clock, so the game's time never jumps with
+// the wall clock. The tick count starts at the time of day like the BIOS's but is never reset at
+// midnight, so no interval can span a reset.
+#include "platform/sdl/sdl_clock.h"
+
+#include "platform/backend.h"
+#include "platform/system.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+
+constexpr uint64_t NanosecondsPerSecond = 1000000000;
+
+using Clock = std::chrono::steady_clock;
+
+struct ClockStart {
+    Clock::time_point monotonic;
+    uint64_t units; // timer units since local midnight at that moment
+};
+
+// Nanoseconds since local midnight and the local time of day, from the wall clock.
+uint64_t LocalNanosecondsSinceMidnight() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    auto sinceEpoch = now.time_since_epoch();
+    uint64_t fraction = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() %
+        static_cast<int64_t>(NanosecondsPerSecond));
+    uint64_t daySeconds = static_cast<uint64_t>((local.tm_hour * 60 + local.tm_min) * 60) +
+                          static_cast<uint64_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    return daySeconds * NanosecondsPerSecond + fraction;
+}
+
+const ClockStart& Start() {
+    static const ClockStart start{Clock::now(),
+                                  UnitsFromNanoseconds(LocalNanosecondsSinceMidnight())};
+    return start;
+}
+
+} // namespace
+
+uint64_t UnitsFromNanoseconds(uint64_t nanoseconds) {
+    // Whole seconds and the rest apart, so the product never overflows 64 bits.
+    return nanoseconds / NanosecondsPerSecond * TimerUnitsPerSecond +
+           nanoseconds % NanosecondsPerSecond * TimerUnitsPerSecond / NanosecondsPerSecond;
+}
+
+uint64_t NanosecondsFromUnits(uint64_t units) {
+    return units / TimerUnitsPerSecond * NanosecondsPerSecond +
+           (units % TimerUnitsPerSecond * NanosecondsPerSecond + TimerUnitsPerSecond - 1) /
+               TimerUnitsPerSecond;
+}
+
+uint64_t StartOfDayUnits() {
+    return Start().units;
+}
+
+void SleepUntilUnits(uint64_t units) {
+    uint64_t start = Start().units;
+    if (units <= start) return;
+    std::this_thread::sleep_until(Start().monotonic +
+                                  std::chrono::nanoseconds(NanosecondsFromUnits(units - start)));
+}
+
+} // namespace platform::sdl
+
+namespace platform {
+
+uint64_t backend::ClockUnits() {
+    const sdl::ClockStart& start = sdl::Start();
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sdl::Clock::now() - start.monotonic);
+    return start.units + sdl::UnitsFromNanoseconds(static_cast<uint64_t>(elapsed.count()));
+}
+
+void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+    uint64_t centiseconds = sdl::LocalNanosecondsSinceMidnight() / 10000000;
+    hundredths = static_cast<uint8_t>(centiseconds % 100);
+    second = static_cast<uint8_t>(centiseconds / 100 % 60);
+    minute = static_cast<uint8_t>(centiseconds / 6000 % 60);
+    hour = static_cast<uint8_t>(centiseconds / 360000 % 24);
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+// The desktop's timer source and time of day: the PC's tick count and interval timer counter
+// derived from the monotonic clock.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+// Timer units (1,193,182 per second) in a span of nanoseconds, rounded down; exact and
+// never decreasing over any span a process lives.
+uint64_t UnitsFromNanoseconds(uint64_t nanoseconds);
+
+// Nanoseconds in a span of timer units, rounded up, so a sleep of them never ends early.
+uint64_t NanosecondsFromUnits(uint64_t units);
+
+// Timer units since local midnight of the day the program started, at that moment, read
+// once; the tick count starts there as the BIOS's does.
+uint64_t StartOfDayUnits();
+
+// Sleeps until the clock (platform::backend::ClockUnits) reaches the time, or returns at once
+// when it has.
+void SleepUntilUnits(uint64_t units);
+
+} // namespace platform::sdl

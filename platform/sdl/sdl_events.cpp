@@ -1,0 +1,122 @@
+// The waits of the game on the desktop. The game busy-waits on the timer as it did on the PC;
+// the idle hint inside those waits sleeps on an absolute deadline while pumping events, and
+// every wait presents the picture when it changed.
+#include "platform/sdl/sdl_events.h"
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/system.h"
+#include "platform/timer.h"
+
+#include <cstdio>
+
+namespace platform::sdl {
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        Halt(0);
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleaseHeldKeys();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            NoteDisplayDamaged();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKeyEvent(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        HandleTextEvent(event.text);
+        break;
+    case SDL_KEYMAPCHANGED:
+        NoteKeymapChanged();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        NoteDisplayDamaged();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        NoteRendererReset();
+        break;
+    default:
+        break;
+    }
+}
+
+int DrainEvents() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
+    FollowKeyboardOwner();
+    int count = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+        ++count;
+    }
+    return count;
+}
+
+} // namespace platform::sdl
+
+namespace platform {
+
+void backend::WaitForKey() {
+    sdl::StartVideo();
+    sdl::PresentIfChanged();
+    if (sdl::DrainEvents() > 0) return; // the caller looks at the buffer again
+    sdl::FollowKeyboardOwner();
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) != 0) {
+        sdl::HandleEvent(event);
+        sdl::DrainEvents();
+    }
+    sdl::PresentIfChanged();
+}
+
+void backend::PollKeys() {
+    sdl::DrainEvents();
+}
+
+void IdleHint(int32_t units) {
+    if (units <= static_cast<int32_t>(sdl::IdleSpinUnits)) return;
+    uint64_t wake = backend::ClockUnits() + static_cast<uint64_t>(units) - sdl::IdleSpinUnits;
+    bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (events) {
+        sdl::PresentIfChanged();
+        sdl::DrainEvents();
+    }
+    for (;;) {
+        uint64_t now = backend::ClockUnits();
+        if (now >= wake) return;
+        uint64_t milliseconds = (wake - now) * 1000 / TimerUnitsPerSecond;
+        if (!events || milliseconds == 0) {
+            sdl::SleepUntilUnits(wake);
+            return;
+        }
+        // Wakes early for an event, which is handled at once; the deadline stays where it was.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) {
+            sdl::FollowKeyboardOwner();
+            sdl::HandleEvent(event);
+            sdl::DrainEvents();
+            sdl::PresentIfChanged();
+        }
+    }
+}
+
+void WriteText(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// The desktop's keyboard: SDL's key and text events become set 1 bytes for the game's handler
+// during play, and BIOS keys (code page 437 characters or 0 and a scan code) on the menus.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+// A key press or release.
+void HandleKeyEvent(const SDL_KeyboardEvent& event);
+
+// Typed text (UTF-8) from SDL's text input.
+void HandleTextEvent(const SDL_TextInputEvent& event);
+
+// The window lost the keyboard: every key still held is released, so nothing sticks.
+void ReleaseHeldKeys();
+
+// Turns SDL's text input on while the BIOS has the keyboard and off while the game's handler
+// has it (on X11 text input would swallow some key events in play). Called before each batch of
+// events.
+void FollowKeyboardOwner();
+
+// The window opened or the keyboard layout changed: learn again whether the right Alt is Alt or
+// AltGr, and set text input from scratch.
+void NoteWindowOpened();
+void NoteKeymapChanged();
+
+} // namespace platform::sdl

@@ -1,0 +1,41 @@
+// SDL's keys as the PC keyboard sends them: scan code set 1 bytes for the game's handler during
+// play, and BIOS key words for the menus' keys that type no character.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+// The most bytes one press or release sends: Pause sends E1 1D 45 E1 9D C5.
+constexpr int MaxSet1Bytes = 6;
+
+// The set 1 bytes of a press or a release of the key, E0h/E1h prefixes included; ctrl says
+// whether a Ctrl key is held (Pause becomes Break). Returns the count, 0 for keys the PC
+// keyboard does not have.
+int Set1BytesFor(SDL_Scancode scancode, bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]);
+
+// The BIOS modifier bits (platform::ModShift, ModCtrl, ModAlt) of SDL's modifier state. The
+// right Alt counts as Alt only where the layout makes it one; elsewhere it is AltGr and types.
+uint8_t BiosModifiers(uint16_t sdlModifiers, bool rightAltIsAlt);
+
+// What a key press on the menus gives through the key itself rather than through text input.
+struct MenuKey {
+    uint16_t word;     // BIOS word (scan code << 8 | character) to buffer; 0 for none
+    bool swallowsText; // the text SDL may send for this press must not be typed as well
+};
+
+// Enter, Backspace, Esc and Tab, keys without a character (arrows, Home, End, Page Up/Down,
+// Insert, Delete, F1 to F12, the keypad without NumLock) and Ctrl or Alt with a key give their
+// BIOS word; other keys type through text input and give { 0, false }.
+MenuKey MenuKeyFor(SDL_Scancode scancode, uint16_t sdlModifiers, bool rightAltIsAlt);
+
+// The keys the platform takes for itself, which the game never sees: F11 and Alt+Enter toggle
+// full screen.
+bool IsFullScreenToggle(SDL_Scancode scancode, uint16_t sdlModifiers);
+
+// Ctrl+Break (Ctrl+Pause), which the BIOS notes for the next key read.
+bool IsBreak(SDL_Scancode scancode, uint16_t sdlModifiers);
+
+} // namespace platform::sdl

@@ -1,0 +1,33 @@
+// The desktop's display: a window that shows the video segment while the program is in the
+// 320 x 200 mode, presented when the game waits and the picture has changed.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+// The exit code when SDL cannot start its video (no display) or open the window; no other
+// failure of the program uses it.
+constexpr uint8_t NoDisplayExitCode = 120;
+
+// Starts SDL's video and events, or writes one line saying what is missing and halts with
+// NoDisplayExitCode.
+void StartVideo();
+
+// True while the window is open (the program is in mode 13h).
+bool DisplayOpen();
+
+// Shows the video segment through the DAC if it or the DAC changed since the last present, or
+// the window needs drawing again; the game never waits for the display's refresh.
+void PresentIfChanged();
+
+// The window was uncovered, resized or lost its picture: present again at the next chance.
+void NoteDisplayDamaged();
+
+// The renderer lost its textures (a graphics device reset): make them again.
+void NoteRendererReset();
+
+// Between a window and desktop full screen (Alt+Enter, F11).
+void ToggleFullScreen();
+
+} // namespace platform::sdl

@@ -1,0 +1,101 @@
+// The desktop's timer source on the real monotonic clock: the tick count and the interval
+// timer's counter derived from one clock, consistent across every tick.
+#include "platform/backend.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/system.h"
+#include "platform/timer.h"
+#include "timing_input/timer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::sdl::NanosecondsFromUnits;
+using platform::sdl::UnitsFromNanoseconds;
+
+TEST(SdlClock, NanosecondsBecomeTimerUnitsWithoutOverflow) {
+    struct Case {
+        uint64_t nanoseconds;
+        uint64_t units;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {838, 0}, // one unit is 838.1 ns
+        {839, 1},
+        {999999999, 1193181},
+        {1000000000, 1193182},
+        {3600ull * 1000000000, 3600ull * 1193182},
+        // Past the 2 hours where nanoseconds times 1193182 would overflow 64 bits.
+        {100ull * 86400 * 1000000000 + 500000000, 100ull * 86400 * 1193182 + 596591},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnitsFromNanoseconds(c.nanoseconds), c.units) << c.nanoseconds;
+    for (uint64_t units : {0ull, 1ull, 1193181ull, 1193182ull, 65536ull * 1573040ull})
+        EXPECT_EQ(UnitsFromNanoseconds(NanosecondsFromUnits(units)), units) << units;
+}
+
+TEST(SdlClock, TicksAndCounterNeverDisagreeAcrossATick) {
+    uint64_t first = platform::backend::ClockUnits();
+    uint64_t previous = 0;
+    int ticksSeen = 0;
+    uint32_t lastTicks = 0;
+    // About four ticks (220 ms) of readings, so several readings straddle a tick.
+    while (platform::backend::ClockUnits() - first < 4 * 65536 + 1000) {
+        uint64_t before = platform::backend::ClockUnits();
+        TimerReading reading = ReadTimer();
+        uint64_t after = platform::backend::ClockUnits();
+        // The counter counts down from FFFFh through one tick.
+        uint64_t units = (static_cast<uint64_t>(reading.ticks) << 16) | (0xFFFFu - reading.count);
+        ASSERT_GE(units, before) << "a reading from before it was taken";
+        ASSERT_LE(units, after) << "a reading from after it was taken";
+        ASSERT_GE(units, previous) << "time ran backwards between two readings";
+        ASSERT_EQ(reading.ticks, static_cast<uint32_t>(units >> 16));
+        if (previous != 0 && reading.ticks != lastTicks) ++ticksSeen;
+        previous = units;
+        lastTicks = reading.ticks;
+    }
+    EXPECT_GE(ticksSeen, 3);
+}
+
+TEST(SdlClock, TheTickCountStartsAtTheTimeOfDay) {
+    uint64_t units = platform::backend::ClockUnits();
+    uint8_t hour, minute, second, hundredths;
+    platform::GetTimeOfDay(hour, minute, second, hundredths);
+    uint64_t dayUnits = UnitsFromNanoseconds(
+        (((hour * 60ull + minute) * 60 + second) * 100 + hundredths) * 10000000ull);
+    constexpr uint64_t Day = 86400ull * 1193182;
+    // Both from the clock within a moment; compared around the day so midnight cannot interfere.
+    uint64_t difference = (units % Day + Day - dayUnits) % Day;
+    if (difference > Day / 2) difference = Day - difference;
+    EXPECT_LT(difference, 1193182u / 10) << "tick count " << (units >> 16);
+    EXPECT_LE(platform::sdl::StartOfDayUnits(), units);
+    EXPECT_LT(platform::sdl::StartOfDayUnits(), Day);
+}
+
+TEST(SdlClock, TheIdleHintSleepsUntilAboutAMillisecondBeforeItsEnd) {
+    for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
+        uint64_t start = platform::backend::ClockUnits();
+        platform::IdleHint(count);
+        uint64_t slept = platform::backend::ClockUnits() - start;
+        EXPECT_GE(slept, static_cast<uint64_t>(count) - platform::sdl::IdleSpinUnits) << count;
+    }
+    // A short remainder is left to the caller's own readings.
+    uint64_t start = platform::backend::ClockUnits();
+    platform::IdleHint(static_cast<int32_t>(platform::sdl::IdleSpinUnits) - 1);
+    EXPECT_LT(platform::backend::ClockUnits() - start, platform::sdl::IdleSpinUnits);
+}
+
+TEST(SdlClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
+    CalibrateTimer();
+    EXPECT_GE(TimerOverhead, 0);
+    for (int32_t count : {FrameUnits, NameEntryUnits}) {
+        uint64_t start = platform::backend::ClockUnits();
+        MarkTime();
+        WaitUntilElapsed(count);
+        EXPECT_GE(platform::backend::ClockUnits() - start + static_cast<uint64_t>(TimerOverhead),
+                  static_cast<uint64_t>(count));
+    }
+}
+
+} // namespace
