@@ -6,6 +6,7 @@
 #include "game_fixture.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
+#include "platform/keyboard.h"
 #include "scores/highscores.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
@@ -344,6 +345,43 @@ TEST_F(PlayTest, TheFallingPieceShowsRowByRowAndTheScoreAfterTheFirstLock) {
     screen = CaptureScreen();
     EXPECT_EQ(ReadCounter(screen, 230, 20, 6), 10);
     EXPECT_EQ(screen.at(5 * 10 + 105 + 5, 175), 4) << "the locked piece stays on the screen";
+}
+
+TEST_F(PlayTest, AGameEndedByEscAsksForANameAndKeysTypedAheadComeFirst) {
+    SetAllHighScores(0);
+    // A P typed on the title screen after the one that started the game waits in the BIOS.
+    headless::ScheduleCharacter(start, 'P');
+    ASSERT_TRUE(platform::KeyWaiting());
+    // What is typed during play goes to the game's handler only.
+    headless::ScheduleCharacter(InWaitOf(1, framePeriod), 'x');
+    HeldKey keys[] = {{"Left", 2, 3}, {"Esc", 3, 0}};
+    ScheduleHeld(keys, 2, framePeriod);
+    headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 10 * passPeriod, 'o');
+    headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 20 * passPeriod, 13);
+    EXPECT_EQ(RunUntilEnd(PlayGame), -1);
+    EXPECT_EQ(Score, 0);
+    const HighScoreEntry& first = HighScoreTable[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.name), first.nameLength), "Po");
+    EXPECT_EQ(EntryScore(first), 0);
+    EXPECT_EQ(ReadFileBytes("scores.hgh").size(), 250u);
+    EXPECT_EQ(DrawTarget, ScreenPage);
+}
+
+TEST_F(PlayTest, ACounterIsPaddedShownWholeAndDrawnOverItsCleanBackground) {
+    ASSERT_TRUE(PlayFrames({1, 1}, {}, 1));
+    ShowCounter(1234567, ScoreDigits, ScoreCounterX, ScoreCounterY);
+    EXPECT_EQ(ReadCounter(CaptureScreen(), 230, 20, 7), 1234567);
+    ShowCounter(42, ScoreDigits, ScoreCounterX, ScoreCounterY);
+    Screen screen = CaptureScreen();
+    EXPECT_EQ(ReadCounter(screen, 230, 20, 6), 42);
+    EXPECT_EQ(DrawTarget, ScreenPage);
+    // Around the digits the area shows the picture again, the seventh digit gone.
+    for (int y = 20; y <= 30; ++y)
+        for (int x = 230; x <= 290; ++x)
+            if (x >= 266 || y >= 28) {
+                ASSERT_EQ(screen.at(x, y), PlayPictureColour(x, y)) << x << ", " << y;
+            }
+    EXPECT_EQ(screen.at(291, 25), PlayPictureColour(291, 25));
 }
 
 TEST_F(PlayTest, ASecondGameStartsAfresh) {
