@@ -1,0 +1,23 @@
+// The glyphs of "yellow.fnx", for the file and for pictures that carry text of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace art {
+
+// Every glyph is 7 pixels wide (5 of letter, 1 of shadow, 1 of gap) and 9 rows high, so that
+// text set with it is 7 pixels a character, as the best-scores list and name entry count.
+constexpr int GlyphWidth = 7;
+constexpr int GlyphHeight = 9;
+
+struct Glyph {
+    std::string label;                        // the character it draws, in UTF-8
+    uint8_t pixels[GlyphWidth * GlyphHeight]; // palette indices, 0 transparent
+};
+
+// The 75 glyphs in the order of the game's alphabet.
+const std::vector<Glyph>& FontGlyphs();
+
+} // namespace art
