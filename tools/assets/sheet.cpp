@@ -147,6 +147,7 @@ void WritePng(const RgbImage& image, const std::string& path, int scale) {
     if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        std::remove(path.c_str()); // no half-written picture left behind
         throw std::runtime_error(path + ": cannot be written");
     }
     png_init_io(png, file);
@@ -163,7 +164,10 @@ void WritePng(const RgbImage& image, const std::string& path, int scale) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) throw std::runtime_error(path + ": cannot be written");
+    if (std::fclose(file) != 0) {
+        std::remove(path.c_str());
+        throw std::runtime_error(path + ": cannot be written");
+    }
 }
 
 } // namespace sheet
