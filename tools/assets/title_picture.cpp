@@ -1,7 +1,7 @@
 // "klotzo.vpc": the title screen and the name entry. A night sky over a pile of blocks, the
-// name QUIBBO built of blocks, and dark plates where the game writes: the two commands at
-// (10, 10) and (10, 20), the best-scores lines from (40, 76) to about (270, 166), and the typed
-// name from (32, 100).
+// name QUIBBO built of blocks, and calm dark places where the game writes: the two commands at
+// (10, 10) and (10, 20) on a starless corner of the sky, and a plate for the best-scores lines
+// from (40, 76) to about (270, 166) and the typed name from (32, 100).
 #include "art.h"
 #include "canvas.h"
 
@@ -23,6 +23,8 @@ void Sky(Canvas& canvas) {
         int x = static_cast<int>(dice.Below(320)), y = static_cast<int>(dice.Below(PileTop));
         uint32_t kind = dice.Below(10);
         uint8_t light = static_cast<uint8_t>(SteelRamp + 12 + dice.Below(14));
+        // No stars behind the commands: they stand on the dark sky itself.
+        if (x < 66 && y < 38) continue;
         canvas.Put(x, y, light);
         if (kind == 0) { // a bright star with a small cross
             canvas.Put(x, y, White);
@@ -49,8 +51,6 @@ Bytes TitlePicture() {
     Sky(canvas);
     DrawPile(canvas);
     canvas.Logo(69, 6, 6, 6, SkyRamp);
-    // The commands "P Play" and "Q Quit".
-    canvas.Plate(4, 5, 59, 33, SteelRamp + 1);
     // The best-scores list, and the name being typed, under a heading of its own.
     canvas.Plate(110, 55, 210, 74, SteelRamp + 1);
     canvas.Plate(26, 68, 291, 173, SteelRamp + 1);
