@@ -43,7 +43,9 @@ void NoteBreak() { BreakNoted = true; }
 
 bool KeyWaiting() {
     backend::PollKeys();
-    return ScanCodePending || !BufferEmpty();
+    // The BIOS puts a word into the buffer for a Ctrl-Break, so a waiting loop goes on to read
+    // it and the read acts on the break.
+    return BreakNoted || ScanCodePending || !BufferEmpty();
 }
 
 uint8_t ReadBiosKey() {

@@ -1,5 +1,7 @@
 // The exit chain and the file error report.
+#include "platform/backend.h"
 #include "platform/checked_files.h"
+#include "platform/keyboard.h"
 #include "platform/system.h"
 #include "support.h"
 
@@ -48,6 +50,15 @@ TEST_F(RuntimeTest, FileFailuresReportTheirDosNumbers) {
         EXPECT_EQ(platform::RunProgram(c.operation), c.code);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
     }
+}
+
+TEST_F(RuntimeTest, CtrlBreakIsSeenByKeyWaitingAndEndsTheNextRead) {
+    platform::PushBiosKey(0x1E61);
+    platform::NoteBreak();
+    EXPECT_TRUE(platform::KeyWaiting());
+    EXPECT_EQ(platform::RunProgram([] { platform::ReadBiosKey(); }), 255);
+    EXPECT_STREQ(headless::TextOutput(), "^C\r\n");
+    EXPECT_FALSE(platform::KeyWaiting()) << "the buffer was emptied";
 }
 
 TEST_F(RuntimeTest, HostErrorsMapToDosNumbers) {
