@@ -8,11 +8,13 @@ CMAKE_FLAGS ?=
 
 BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
 DESKTOP_PACKAGES = libsdl2-dev
+# The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
+SMOKE_PACKAGES = xvfb xdotool x11-apps
 
 .PHONY: play test bench fuzz build deps configure clean
 
 deps:
-	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES)
+	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -23,11 +25,12 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The run folder keeps scores.hgh between runs; the data files are written afresh each time.
 play: build
-	@if [ ! -x $(BUILD)/quibbo ]; then echo "The desktop game is not built yet: make test runs what exists."; exit 1; fi
+	@if [ ! -x $(BUILD)/quibbo ]; then echo "The desktop game was not built (is QUIBBO_DESKTOP off?)."; exit 1; fi
 	@mkdir -p $(RUN)
 	@$(BUILD)/quibbo-assets write $(RUN)
-	@cd $(RUN) && ../$(BUILD)/quibbo
+	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
 bench: deps
 	@tools/setup.sh libbenchmark-dev python3

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace platform::sdl {
 namespace {
@@ -171,11 +172,28 @@ void CloseWindow() {
     Window = nullptr;
 }
 
+// SDL falls back on drivers that show nothing when it finds no display; only someone who asks
+// for one by name (SDL_VIDEODRIVER) gets it.
+bool ShowsNothing(const char* driver) {
+    if (driver == nullptr) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && std::strstr(asked, driver) != nullptr) return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, invisible) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 void StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) FailDisplay("needs a graphical display and found none");
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("only SDL's %s video driver started", driver.c_str());
+        FailDisplay("needs a graphical display and found none");
+    }
     std::atexit(SDL_Quit);
     // The game reads only the keyboard; the mouse would only wake its waits.
     for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})

@@ -1,0 +1,90 @@
+// The desktop display's failure path: without a display the program says so in one line and
+// ends with the exit code kept for it, through the exit chain.
+#include "platform/sdl/sdl_video.h"
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+int StepRuns = 0;
+void CountingStep() {
+    ++StepRuns;
+}
+
+// Sets or removes environment variables for one test and puts them back afterwards.
+class Environment {
+  public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->had)
+                setenv(it->name, it->value.c_str(), 1);
+            else
+                unsetenv(it->name);
+        }
+    }
+
+  private:
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};
+
+void ExpectNoDisplayEnd() {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    StepRuns = 0;
+    platform::ExitHook = CountingStep;
+    int code = -1;
+    testing::internal::CaptureStderr();
+    try {
+        platform::sdl::StartVideo();
+    } catch (const platform::ProgramEnd& end) {
+        code = end.code;
+    }
+    std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, platform::sdl::NoDisplayExitCode);
+    EXPECT_EQ(StepRuns, 1) << "the exit chain ran";
+    EXPECT_NE(text.find("needs a graphical display"), std::string::npos) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "nothing is left started";
+}
+
+TEST(SdlVideo, WhenSdlCannotStartItsVideo) {
+    Environment environment;
+    environment.Set("SDL_VIDEODRIVER", "no-such-display");
+    ExpectNoDisplayEnd();
+}
+
+TEST(SdlVideo, WhenOnlyADriverThatShowsNothingStarts) {
+    // Without X11 or Wayland SDL falls back on its offscreen driver, which must not count.
+    if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "KMSDRM may find a display here";
+    std::string runtime = testing::TempDir() + "quibbo-no-display";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    Environment environment;
+    environment.Set("SDL_VIDEODRIVER", nullptr);
+    environment.Set("DISPLAY", nullptr);
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+    environment.Set("XDG_RUNTIME_DIR", runtime.c_str()); // as in a login without a display
+    ExpectNoDisplayEnd();
+}
+
+} // namespace
