@@ -203,6 +203,7 @@ bool ScheduleShot(uint64_t at, const char* path) {
 }
 
 uint64_t LastEventTime() { return EventCount == 0 ? 0 : Events[EventCount - 1].at - StartUnits; }
+uint32_t EventRoom() { return MaxEvents - EventCount; }
 
 void StopAt(uint64_t at) { StopUnits = at == 0 ? 0 : StartUnits + at; }
 bool WasStopped() { return Stopped; }

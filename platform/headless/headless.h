@@ -36,6 +36,8 @@ void ScheduleBreak(uint64_t at);
 bool ScheduleShot(uint64_t at, const char* path);
 // The virtual time of the last scheduled event, 0 when there is none.
 uint64_t LastEventTime();
+// How many more events the queue takes; a key script checks before it schedules.
+uint32_t EventRoom();
 
 // Stops the program when the clock reaches this time (units since the start), and whenever it
 // waits for a key that no event will bring. A stop unwinds with exit code 124, without the
