@@ -1,3 +1,44 @@
 #include "game/program.h"
 
+#include "game/play.h"
+#include "graphics/font.h"
+#include "graphics/pages.h"
+#include "graphics/palette_tiles.h"
+#include "platform/system.h"
+#include "scores/highscores.h"
+#include "scores/title_menu.h"
+#include "timing_input/keyboard.h"
+#include "timing_input/timer.h"
+
 uint8_t LastKey = 0;
+
+void LoadAssets() {
+    // The best scores first, while the display is still in text mode, so that a file that
+    // cannot be created is reported where it can be read.
+    LoadOrCreateHighScores();
+    EnterGraphicsMode();
+    // One seed for the whole run, from the time of day as DOS gives it in CX:DX.
+    uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+    platform::GetTimeOfDay(hour, minute, second, hundredths);
+    platform::SeedRandom(static_cast<uint32_t>(hour) << 24 | static_cast<uint32_t>(minute) << 16 |
+                         static_cast<uint32_t>(second) << 8 | hundredths);
+    LoadPalette();
+    LoadTiles();
+    LoadFont("yellow.fnx");
+}
+
+void QuibboProgram() {
+    InitDrawing();
+    AllocateSecPage();
+    InitKeyboard();
+    CalibrateTimer();
+    LoadAssets();
+    // A game leaves 'P' or 13 in LastKey, so only Quit on the title screen ends the loop.
+    do {
+        ShowTitleMenu();
+        if (LastKey == 'P') PlayGame();
+    } while (LastKey != 'Q');
+    // Only the normal end gives the earlier video mode back.
+    LeaveGraphicsMode();
+    platform::Halt(0);
+}
