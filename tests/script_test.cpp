@@ -51,13 +51,16 @@ TEST_F(ScriptTest, LinesBecomeKeyBytesAtTheirTimes) {
 
 TEST_F(ScriptTest, TypedTextReachesTheBiosInCodePage437) {
     headless::ScriptError error{};
-    // The text is the rest of the line: spaces and '#' are typed too. CR LF line ends work.
-    ASSERT_TRUE(Schedule("\r\n10 type \xC3\xA4\xC3\x9F a # b\r\n\t\r\n20 tap Down\r\n", error))
+    // The text runs to a '#' after a blank; spaces and any other '#' are typed. CR LF line
+    // ends work.
+    ASSERT_TRUE(Schedule("\r\n10 type  \xC3\xA4\xC3\x9F a#b  # a comment\r\n\t\r\n"
+                         "20 tap Down\r\n",
+                         error))
         << error.line << ": " << error.reason;
     std::vector<uint8_t> read;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 8; ++i)
         read.push_back(platform::ReadBiosKey());
-    EXPECT_EQ(read, (std::vector<uint8_t>{0x84, 0xE1, ' ', 'a', ' ', '#', ' ', 'b', 0}));
+    EXPECT_EQ(read, (std::vector<uint8_t>{' ', 0x84, 0xE1, ' ', 'a', '#', 'b', 0}));
     EXPECT_EQ(platform::ReadBiosKey(), 0x50);
     EXPECT_NEAR(headless::MsFromUnits(headless::Now()), 20, 0.01);
 }
@@ -85,6 +88,7 @@ TEST_F(ScriptTest, ABadLineIsReportedAndNothingIsScheduled) {
         {"0 tap Alt+", 1, "unknown key \"\""},
         {"0 press Alt+F9x", 1, "unknown key \"F9x\""},
         {"0 type", 1, "type needs a text"},
+        {"0 type   # only a comment", 1, "type needs a text"},
         {"0 type \xE2\x82\xAC", 1, "code page 437 lacks"},
         {"0 type a\xFF", 1, "not UTF-8"},
         {"0 type \xC3", 1, "not UTF-8"},

@@ -1,8 +1,10 @@
 // quibbo-headless: the real program on the headless platform, in the current folder, driven by
 // a key script on a virtual clock. Tests, replays and scripted play run it.
 #include "game/program.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "platform/keyboard.h"
 #include "platform/posix/posix_files.h"
 #include "platform/system.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 const char HelpText[] = R"(Usage: quibbo-headless [OPTION]...
 Runs QUIBBO on the headless platform in the current folder: the real program (start-up, title
-screen, games, name entry) on a virtual clock, driven by a key script, in no real time at all.
+screen, games, name entry) on a virtual clock, driven by a key script; minutes of play take
+milliseconds.
 The data files klotzo.pal, lev.dat, yellow.fnx, hint1.vpc and klotzo.vpc are read from the
 current folder, and scores.hgh is read and written there, as the game does.
 
@@ -45,9 +48,12 @@ Key script: one event a line, TIME ACTION [ARGUMENT]; # starts a comment.
                 or +N for N milliseconds after the TIME of the line before
   press KEY     the key goes down
   release KEY   the key comes up
-  tap KEY       press, and release 1 ms later
-  type TEXT     the rest of the line (UTF-8, # included), each character typed into the
-                BIOS keyboard as a person would type it, in code page 437, 1 ms apart
+  tap KEY       press, and release 1 ms later: a typed key, for the menus. During a game
+                the play loop looks at the keys held down once a frame (about 12.6 ms), so
+                there press a key and release it some frames later
+  type TEXT     the rest of the line up to a comment (a # after a blank), UTF-8, each
+                character typed into the BIOS keyboard as a person would type it, in code
+                page 437, 1 ms apart
   break         Ctrl-Break
   KEY           Esc Enter Backspace Tab Space Up Down Left Right Home End PageUp PageDown
                 Insert Delete F1..F12 A..Z 0..9 KP0..KP9 (the keypad with NumLock off)
@@ -285,6 +291,16 @@ std::vector<char> ReadScript(const std::string& path) {
     return text;
 }
 
+// Name entry waits for a key by looking between passes of its loop, not by a blocking read,
+// so the headless clock cannot tell by itself that no key will come. Between passes the
+// keyboard is the BIOS's; while a game runs it is the game's, and a game goes on without keys.
+void StopWhenNoKeyWillCome(int32_t) {
+    if (platform::GameOwnsKeyboard()) return;
+    if (headless::Now() < headless::LastEventTime()) return;
+    if (platform::KeyWaiting()) return; // keys typed ahead are still to be read
+    headless::StopAt(headless::Now() + 1);
+}
+
 // Milliseconds as short as they can be said: "1500", "16.5".
 std::string ShownMs(double ms) {
     char text[32];
@@ -329,6 +345,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    headless::SetIdleObserver(StopWhenNoKeyWillCome);
     headless::EchoTextToStderr(true);
     int code = platform::RunProgram(QuibboProgram);
     if (!options.shotEnd.empty() && !headless::SaveScreen(options.shotEnd.c_str()))

@@ -148,10 +148,18 @@ bool ParseLine(Span rest, double previousMs, ScriptLine& line, ScriptError& erro
     if (action.length == 0) return Fail(error, "an action is missing after the time");
     if (Is(action, "type")) {
         line.action = Action::Type;
-        // The text is the rest of the line after the one blank behind "type", '#' included.
+        // The text starts after the one blank behind "type" and ends where a comment starts:
+        // at a '#' after a blank, the blanks before it not typed. Any other '#' is typed.
         if (rest.length > 0) {
             ++rest.at;
             --rest.length;
+        }
+        for (size_t i = 1; i < rest.length; ++i) {
+            if (rest.at[i] != '#' || !IsBlank(rest.at[i - 1])) continue;
+            rest.length = i;
+            while (rest.length > 0 && IsBlank(rest.at[rest.length - 1]))
+                --rest.length;
+            break;
         }
         line.text = rest;
         if (rest.length == 0) return Fail(error, "type needs a text");
