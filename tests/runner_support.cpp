@@ -1,0 +1,129 @@
+#include "runner_support.h"
+
+#include "graphics/font.h"
+#include "graphics/pages.h"
+#include "graphics/picture.h"
+#include "graphics/primitives.h"
+#include "support.h"
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+const char* const DataFiles[5] = {"klotzo.pal", "lev.dat", "yellow.fnx", "hint1.vpc", "klotzo.vpc"};
+
+void CopyDataFiles() {
+    for (const char* name : DataFiles)
+        std::filesystem::copy_file(std::string(QUIBBO_BINARY_DIR "/data/") + name, name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+namespace {
+
+// A file outside the test's folder, so that "nothing was created" stays checkable.
+std::string TemporaryFile() {
+    char pattern[] = "/tmp/quibbo-run-XXXXXX";
+    int descriptor = mkstemp(pattern);
+    if (descriptor >= 0) close(descriptor);
+    return pattern;
+}
+
+std::string Slurp(const std::string& path) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    std::remove(path.c_str());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+RunResult RunRunner(std::vector<std::string> arguments, const std::string& script,
+                    const std::string& input) {
+    if (!script.empty()) {
+        WriteFileBytes("keys.txt", std::vector<uint8_t>(script.begin(), script.end()));
+        arguments.insert(arguments.begin(), {"--keys", "keys.txt"});
+    }
+    std::string inPath = TemporaryFile(), outPath = TemporaryFile(), errPath = TemporaryFile();
+    WriteFileBytes(inPath, std::vector<uint8_t>(input.begin(), input.end()));
+    std::string binary = QUIBBO_BINARY_DIR "/platform/headless/quibbo-headless";
+    std::vector<char*> argv = {binary.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    RunResult result{-1, "", ""};
+    // A run that hangs is a failure of its own, not a test run that never ends.
+    pid_t ended = 0;
+    for (int waited = 0; spawned == 0 && waited < 60000; ++waited) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended != 0) break;
+        usleep(1000);
+    }
+    if (spawned == 0 && ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        result.errors = "killed after a minute; ";
+    }
+    if (ended == child && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+    std::remove(inPath.c_str());
+    result.out = Slurp(outPath);
+    result.errors += Slurp(errPath);
+    return result;
+}
+
+void WriteScores(const ScoreLine (&lines)[10]) {
+    HighScoreList table = {};
+    for (uint8_t place = 1; place <= 10; ++place)
+        SetScoreEntry(table, place, reinterpret_cast<const uint8_t*>(lines[place - 1].name),
+                      static_cast<uint8_t>(std::strlen(lines[place - 1].name)),
+                      lines[place - 1].score);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(table);
+    WriteFileBytes("scores.hgh", std::vector<uint8_t>(bytes, bytes + sizeof table));
+}
+
+std::vector<uint8_t> ExpectedTitle(const char* const (&lines)[10]) {
+    headless::Reset();
+    InitDrawing();
+    AllocateSecPage();
+    LoadFont("yellow.fnx");
+    DrawTarget = SecPage;
+    FillRect(0, 0, 319, 199, 0);
+    LoadPicture(0, 0, "klotzo.vpc");
+    DrawText(10, 10, "P Play");
+    DrawText(10, 20, "Q Quit");
+    for (int place = 1; place <= 10; ++place)
+        DrawText(40, static_cast<uint16_t>(67 + 9 * place), lines[place - 1]);
+    DrawTarget = ScreenPage;
+    const uint8_t* page = PageBytes(SecPage);
+    return std::vector<uint8_t>(page, page + 64000);
+}
+
+testing::AssertionResult SameScreen(const std::vector<uint8_t>& shown,
+                                    const std::vector<uint8_t>& expected) {
+    if (shown.size() != expected.size())
+        return testing::AssertionFailure()
+               << "sizes " << shown.size() << " and " << expected.size();
+    size_t first = shown.size(), count = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == expected[i]) continue;
+        if (count++ == 0) first = i;
+    }
+    if (count == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << count << " bytes differ, the first at x " << first % 320 << ", y " << first / 320
+           << ": " << int(shown[first]) << " instead of " << int(expected[first]);
+}
