@@ -34,7 +34,8 @@ Options:
   --shot MS:FILE          the screen when the virtual clock reaches MS milliseconds; FILE
                           ending in .png is a PNG with the palette applied, ending in .raw the
                           64000 palette indices, row by row (repeatable, at most 64)
-  --shot-end FILE         the screen when the program ends or is stopped
+  --shot-end FILE         the screen when the program ends or is stopped (black after Quit,
+                          which gives the display back to text mode)
   --until MS              stops the program when the virtual clock reaches MS milliseconds:
                           exit code 124 and "stopped at MS ms" on standard error
   --fail OP:FILE:ERROR[:N]
