@@ -181,6 +181,8 @@ void Reset() {
 
 uint64_t Now() { return Units - StartUnits; }
 
+void AdvanceClock(uint64_t units) { AdvanceTo(Units + units); }
+
 void ScheduleKey(uint64_t at, const platform::KeyInfo& key, uint8_t modifiers, bool pressed) {
     Schedule(Event{StartUnits + at, pressed ? EventKind::KeyDown : EventKind::KeyUp, modifiers, 0,
                    &key, 0});

@@ -24,6 +24,10 @@ void Reset();
 // Timer units since the program started (the clock itself starts at the time of day).
 uint64_t Now();
 
+// Moves the clock on by any number of units at once (delivering the events on the way), for
+// tests of long intervals and of the tick count wrapping.
+void AdvanceClock(uint64_t units);
+
 // Input at a virtual time (units since the start). A key goes to the game's handler as its
 // set 1 bytes while one is installed, else into the BIOS buffer as its BIOS word; modifiers
 // are pressed before the key and released after it.
