@@ -11,6 +11,9 @@ const char HighScoreTempName[] = "scores.hgh.tmp";
 
 namespace {
 
+// DOS's "file not found": the one open failure that means a first start.
+constexpr uint16_t FileNotFound = 2;
+
 struct DefaultLine {
     const char* name; // code page 437
     int32_t score;
@@ -55,9 +58,12 @@ uint8_t EntryNameLength(const HighScoreEntry& entry) {
 }
 
 bool LoadHighScores(HighScoreList& table, const char* fileName) {
-    // A trial open tells whether the file is there; any failure counts as absent.
+    // A trial open tells whether the file is there. Only a file that is not there counts as
+    // absent: any other failure would have the default list written over a list that exists.
     platform::FileHandle handle = 0;
-    if (platform::OpenFile(fileName, handle) != 0) return false;
+    uint16_t error = platform::OpenFile(fileName, handle);
+    if (error == FileNotFound) return false;
+    if (error != 0) platform::RunError(error, "LoadHighScores", fileName);
     platform::CheckedClose(handle, "LoadHighScores", fileName);
     handle = platform::CheckedOpen(fileName, "LoadHighScores");
     for (uint8_t place = 0; place < HighScorePlaces; ++place)

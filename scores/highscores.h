@@ -33,8 +33,8 @@ int32_t EntryScore(const HighScoreEntry& entry);
 // The name's length, a loaded byte above 20 taken as 20.
 uint8_t EntryNameLength(const HighScoreEntry& entry);
 
-// Reads the ten entries from the file; false, the table untouched, when it cannot be opened.
-// A file shorter than 250 bytes stops the program with error 100.
+// Reads the ten entries from the file; false, the table untouched, when it does not exist.
+// Any other failure to open it, and a file shorter than 250 bytes (error 100), stop the program.
 bool LoadHighScores(HighScoreList& table, const char* fileName);
 
 // Writes the ten entries to a temporary file and renames it over the file, so a failure on

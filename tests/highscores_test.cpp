@@ -132,6 +132,22 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
     }
 }
 
+TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
+    // A file that exists but fails to open (denied, too many files open) stops the program and
+    // stays as it was; only a missing file means a first start.
+    WriteFileBytes("scores.hgh", std::vector<uint8_t>(250, 3));
+    for (uint16_t error : {5, 4, 29}) {
+        headless::Reset();
+        headless::InjectFault(FileOperation::Open, "scores.hgh", error, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunUntilEnd(LoadOrCreateHighScores), error);
+        char line[64];
+        std::snprintf(line, sizeof line, "Runtime error %03u at LoadHighScores scores.hgh\n", error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+        EXPECT_EQ(ReadFileBytes("scores.hgh"), std::vector<uint8_t>(250, 3));
+    }
+}
+
 TEST_F(HighScoresTest, AnUncreatableFileStopsWithItsErrorNumber) {
     headless::InjectFault(FileOperation::Create, "scores.hgh", 5, 1);
     testing::internal::CaptureStderr();

@@ -39,23 +39,35 @@ int FaultCount = 0;
 TracedOperation Trace[TraceCapacity];
 int TraceLength = 0;
 
-// The name a fault is planned for: a temporary file counts as the file it is saved as.
-void BaseName(const char* name, char* out) {
-    std::snprintf(out, NameBytes, "%s", name);
-    size_t length = std::strlen(out);
-    if (length > 4 && std::strcmp(out + length - 4, ".tmp") == 0) out[length - 4] = 0;
-}
+// The distinct operations on distinct names so far, with how many of each there were.
+struct TraceCounter {
+    FileOperation operation;
+    char name[NameBytes];
+    uint16_t count;
+};
+constexpr int MaxCounters = 64;
+TraceCounter Counters[MaxCounters];
+int CounterCount = 0;
 
 void Record(FileOperation operation, const char* name) {
-    if (TraceLength == TraceCapacity) return;
-    TracedOperation& entry = Trace[TraceLength];
-    entry.operation = operation;
-    BaseName(name, entry.name);
-    entry.nth = 1;
-    for (int i = 0; i < TraceLength; ++i)
-        if (Trace[i].operation == operation && std::strcmp(Trace[i].name, entry.name) == 0)
-            ++entry.nth;
-    ++TraceLength;
+    // A temporary file counts as the file it is saved as, as faults count it.
+    char base[NameBytes];
+    std::snprintf(base, sizeof base, "%s", name);
+    size_t length = std::strlen(base);
+    if (length > 4 && std::strcmp(base + length - 4, ".tmp") == 0) base[length - 4] = 0;
+    TraceCounter* counter = nullptr;
+    for (int i = 0; i < CounterCount && counter == nullptr; ++i)
+        if (Counters[i].operation == operation && std::strcmp(Counters[i].name, base) == 0)
+            counter = &Counters[i];
+    if (counter == nullptr) {
+        if (CounterCount == MaxCounters) return;
+        counter = &Counters[CounterCount++];
+        counter->operation = operation;
+        std::snprintf(counter->name, sizeof counter->name, "%s", base);
+        counter->count = 0;
+    }
+    ++counter->count;
+    if (TraceLength < TraceCapacity) Trace[TraceLength++] = {operation, counter->name, counter->count};
 }
 
 void PrepareSlots() {
@@ -158,6 +170,7 @@ const char* OperationName(FileOperation operation) {
 void ResetFiles() {
     PrepareSlots();
     TraceLength = 0;
+    CounterCount = 0;
     for (OpenFileSlot& slot : Slots) {
         if (slot.descriptor >= 0) ::close(slot.descriptor);
         slot.descriptor = -1;

@@ -21,12 +21,12 @@ bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint
 // (the saved name for its temporary file), and which one of that kind on that name it was.
 struct TracedOperation {
     FileOperation operation;
-    char name[256];
+    const char* name;
     uint16_t nth;
 };
 
 // The operations since the last ResetFiles, in order, at most TraceCapacity of them.
-constexpr int TraceCapacity = 512;
+constexpr int TraceCapacity = 8192;
 int TracedCount();
 const TracedOperation& TracedAt(int index);
 

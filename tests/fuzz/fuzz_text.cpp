@@ -5,8 +5,10 @@
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "platform/cp437.h"
+#include "platform/headless/script.h"
 
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #if defined(FUZZ_DRAWTEXT)
@@ -42,8 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rewritten != written) std::abort();
     for (size_t i = 0; i < written; ++i)
         if (again[i] != out[i]) std::abort();
+#elif defined(FUZZ_SCRIPT)
+    // The key-script parser takes any bytes: it schedules a whole script or reports a line,
+    // and a failed script leaves the queue as it was.
+    headless::Reset();
+    headless::ScriptError error{};
+    uint32_t room = headless::EventRoom();
+    bool read = headless::ScheduleKeyScript(reinterpret_cast<const char*>(data), size, error);
+    if (!read && headless::EventRoom() != room) std::abort();
+    if (!read && (error.line == 0 || error.reason[0] == 0)) std::abort();
+    if (!read && std::memchr(error.reason, 0, sizeof error.reason) == nullptr) std::abort();
 #else
-#error "choose FUZZ_DRAWTEXT or FUZZ_CP437"
+#error "choose FUZZ_DRAWTEXT, FUZZ_CP437 or FUZZ_SCRIPT"
 #endif
     return 0;
 }

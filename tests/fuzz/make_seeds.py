@@ -48,3 +48,6 @@ put("fuzz_drawtext", "score", b"\x0a\x00\x0a\x00" + b"Score: 000120")
 put("fuzz_drawtext", "umlauts", b"\x28\x00\x4c\x00" + b"hier rausdr\x84ngen ?")
 put("fuzz_cp437", "german", "Grüße aus Köln: ÄÖÜ äöü ß".encode())
 put("fuzz_cp437", "mixed", "a\u20acb\U0001F600c\xe9".encode() + b"\xc3\x28\xe2\x82")
+put("fuzz_script", "game", ("# a short game\n1000 type p\n+500 press Down\n+3000 release Down\n"
+    "+100 press Left\n+200 release Left\n5000 tap Esc\n6000 type Grüße\n7000 tap Enter\n8000 type q\n").encode())
+put("fuzz_script", "keys", b"10 tap Alt+F9\n20 tap Shift+A\n30.5 press KP2\n+1 release KP2\n40 break\n50 tap PageDown\n")
