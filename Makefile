@@ -11,7 +11,7 @@ DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps
 
-.PHONY: play test bench fuzz build deps configure clean
+.PHONY: play test bench fuzz soak build deps configure clean
 
 deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
@@ -42,6 +42,12 @@ bench: deps
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	@tools/fuzz.sh $(FUZZ_SECONDS)
+
+# The full soak: bots play 10,000 games for each of three seeds, and a smart bot 100 more.
+soak: build
+	@mkdir -p $(BUILD)/soak
+	@cd $(BUILD)/soak && for seed in 1 2 3; do ../quibbo-soak --games 10000 --seed $$seed || exit 1; done
+	@cd $(BUILD)/soak && for seed in 1 2; do ../quibbo-soak --games 50 --seed $$seed --smart || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,7 @@
 // The edges of time and numbers: the tick count wrapping, and best-scores files of every length.
 #include "platform/backend.h"
 #include "scores/highscores.h"
+#include "scores/title_menu.h"
 #include "support.h"
 #include "timing_input/timer.h"
 
@@ -51,6 +52,16 @@ TEST_F(EdgesTest, BestScoresFilesOfEveryLengthLoadOrStopWithError100) {
         }
         EXPECT_EQ(ReadFileBytes("scores.hgh"), file) << "the file is left as it was, " << length;
     }
+}
+
+TEST_F(EdgesTest, ANameLengthByteOf255ShowsTwentyCharacters) {
+    HighScoreEntry entry{};
+    entry.nameLength = 255;
+    std::memset(entry.name, 'x', sizeof entry.name);
+    uint8_t line[TitleLineCapacity];
+    uint8_t length = BuildTitleLine(entry, line);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(line), length),
+              "       0 - " + std::string(20, 'x'));
 }
 
 } // namespace
