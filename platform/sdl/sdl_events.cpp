@@ -40,9 +40,6 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         HandleTextEvent(event.text);
         break;
-    case SDL_KEYMAPCHANGED:
-        NoteKeymapChanged();
-        break;
     case SDL_RENDER_TARGETS_RESET:
         NoteDisplayDamaged();
         break;
@@ -55,14 +52,17 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 int DrainEvents() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
-    FollowKeyboardOwner();
     int count = 0;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        HandleEvent(event);
-        ++count;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        FollowKeyboardOwner();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            HandleEvent(event);
+            ++count;
+        }
     }
+    // SDL queues a key's text together with its press, so by now it has come if it comes.
+    FlushPendingKey();
     return count;
 }
 

@@ -17,10 +17,14 @@ namespace {
 bool Held[SDL_NUM_SCANCODES];
 // Presses the platform took for itself (full screen); their releases are the platform's too.
 bool Taken[SDL_NUM_SCANCODES];
-// The key press just handled gave a BIOS word; the text SDL sends after it is the same key.
-bool SwallowText = false;
 bool TextInputOn = false;
-bool RightAltIsAlt = true;
+
+// A menu key press whose BIOS word waits for the text SDL may send after it: the key's own
+// character confirms the word (X11 sends "a" for Alt+A), another character replaces it (AltGr+Q
+// types "@" on a German layout), and no text at all lets the word stand.
+bool Pending = false;
+uint16_t PendingWord = 0;
+SDL_Keycode PendingKey = 0;
 
 void SendBytes(SDL_Scancode scancode, bool pressed, uint16_t modifiers) {
     uint8_t bytes[MaxSet1Bytes];
@@ -39,14 +43,31 @@ void SetTextInput(bool on) {
     TextInputOn = on;
 }
 
+uint8_t AsciiLower(uint8_t character) {
+    return character >= 'A' && character <= 'Z' ? static_cast<uint8_t>(character + 32) : character;
+}
+
+// True when the typed character is the one the key shows (SDL's key codes of character keys are
+// their lower-case code points).
+bool IsKeysOwnCharacter(uint8_t typed, SDL_Keycode key) {
+    uint8_t own;
+    if (key < 0 || !CodePointToCp437(static_cast<uint32_t>(key), own)) return false;
+    return AsciiLower(typed) == AsciiLower(own);
+}
+
 } // namespace
+
+void FlushPendingKey() {
+    if (Pending && PendingWord != 0) PushBiosKey(PendingWord);
+    Pending = false;
+}
 
 void HandleKeyEvent(const SDL_KeyboardEvent& event) {
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
     uint16_t modifiers = event.keysym.mod;
     if (event.type == SDL_KEYDOWN) {
-        SwallowText = false;
+        FlushPendingKey();
         if (IsFullScreenToggle(scancode, modifiers)) {
             Taken[scancode] = true;
             if (event.repeat == 0) ToggleFullScreen();
@@ -61,9 +82,14 @@ void HandleKeyEvent(const SDL_KeyboardEvent& event) {
             NoteBreak();
             return;
         }
-        MenuKey key = MenuKeyFor(scancode, modifiers, RightAltIsAlt);
-        if (key.word != 0) PushBiosKey(key.word);
-        SwallowText = key.swallowsText;
+        MenuKey key = MenuKeyFor(scancode, modifiers);
+        if (key.swallowsText) {
+            Pending = true;
+            PendingWord = key.word;
+            PendingKey = event.keysym.sym;
+        } else if (key.word != 0) {
+            PushBiosKey(key.word);
+        }
         return;
     }
     if (Taken[scancode]) {
@@ -76,13 +102,19 @@ void HandleKeyEvent(const SDL_KeyboardEvent& event) {
 
 void HandleTextEvent(const SDL_TextInputEvent& event) {
     if (GameOwnsKeyboard()) return;
-    if (SwallowText) {
-        SwallowText = false;
-        return;
-    }
     uint8_t characters[sizeof event.text];
     size_t count = Utf8ToCp437(event.text, strnlen(event.text, sizeof event.text), characters,
                                sizeof characters);
+    if (Pending) {
+        Pending = false;
+        bool own = count == 1 && IsKeysOwnCharacter(characters[0], PendingKey);
+        if (own) {
+            if (PendingWord != 0) PushBiosKey(PendingWord);
+            return;
+        }
+        // The layout typed something else with this key: that character is what the player
+        // meant. One the code page lacks is dropped, and the word with it.
+    }
     for (size_t i = 0; i < count; ++i)
         PushBiosKey(characters[i]);
 }
@@ -94,7 +126,6 @@ void ReleaseHeldKeys() {
         Held[scancode] = false;
         Taken[scancode] = false;
     }
-    SwallowText = false;
 }
 
 void FollowKeyboardOwner() {
@@ -103,14 +134,7 @@ void FollowKeyboardOwner() {
 }
 
 void NoteWindowOpened() {
-    NoteKeymapChanged();
     SetTextInput(!GameOwnsKeyboard());
-}
-
-void NoteKeymapChanged() {
-    // Layouts with AltGr put another key than Alt at the right Alt's place.
-    RightAltIsAlt =
-        SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_RALT;
 }
 
 } // namespace platform::sdl

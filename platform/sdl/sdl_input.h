@@ -12,6 +12,10 @@ void HandleKeyEvent(const SDL_KeyboardEvent& event);
 // Typed text (UTF-8) from SDL's text input.
 void HandleTextEvent(const SDL_TextInputEvent& event);
 
+// A key press on the menus may wait for the text that SDL sends right after it; when a batch of
+// events has been handled without that text, its BIOS word goes into the buffer.
+void FlushPendingKey();
+
 // The window lost the keyboard: every key still held is released, so nothing sticks.
 void ReleaseHeldKeys();
 
@@ -20,9 +24,7 @@ void ReleaseHeldKeys();
 // events.
 void FollowKeyboardOwner();
 
-// The window opened or the keyboard layout changed: learn again whether the right Alt is Alt or
-// AltGr, and set text input from scratch.
+// The window opened: text input is set from scratch.
 void NoteWindowOpened();
-void NoteKeymapChanged();
 
 } // namespace platform::sdl

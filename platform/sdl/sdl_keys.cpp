@@ -167,21 +167,20 @@ int Set1BytesFor(SDL_Scancode scancode, bool pressed, bool ctrl, uint8_t out[Max
     return count;
 }
 
-uint8_t BiosModifiers(uint16_t sdlModifiers, bool rightAltIsAlt) {
+uint8_t BiosModifiers(uint16_t sdlModifiers) {
     uint8_t modifiers = 0;
     if (sdlModifiers & KMOD_SHIFT) modifiers |= ModShift;
     if (sdlModifiers & KMOD_CTRL) modifiers |= ModCtrl;
-    if ((sdlModifiers & KMOD_LALT) || (rightAltIsAlt && (sdlModifiers & KMOD_RALT)))
-        modifiers |= ModAlt;
+    if (sdlModifiers & KMOD_ALT) modifiers |= ModAlt;
     return modifiers;
 }
 
-MenuKey MenuKeyFor(SDL_Scancode scancode, uint16_t sdlModifiers, bool rightAltIsAlt) {
+MenuKey MenuKeyFor(SDL_Scancode scancode, uint16_t sdlModifiers) {
     const Set1Code* entry = FindSet1(scancode);
     if (entry == nullptr) return MenuKey{0, false};
     const KeyInfo* key = KeyByCode(entry->code, entry->extended);
     if (key == nullptr) return MenuKey{0, false};
-    uint8_t modifiers = BiosModifiers(sdlModifiers, rightAltIsAlt);
+    uint8_t modifiers = BiosModifiers(sdlModifiers);
     bool ctrlOrAlt = (modifiers & (ModCtrl | ModAlt)) != 0;
     if (IsKeypadDigit(*key)) {
         // With NumLock (or Shift, which inverts it) the keypad types digits as text.

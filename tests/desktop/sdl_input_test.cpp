@@ -21,6 +21,7 @@ void RecordingHandler() {
     platform::OutPort(0x20, 0x20);
 }
 
+// A key event; a letter key carries its lower-case letter as its key code, as SDL gives it.
 SDL_Event Key(SDL_Scancode scancode, bool pressed, uint16_t modifiers = KMOD_NONE,
               bool repeat = false) {
     SDL_Event event{};
@@ -30,6 +31,8 @@ SDL_Event Key(SDL_Scancode scancode, bool pressed, uint16_t modifiers = KMOD_NON
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        event.key.keysym.sym = 'a' + (scancode - SDL_SCANCODE_A);
     return event;
 }
 
@@ -152,13 +155,34 @@ TEST_F(SdlInputTest, MenuKeysWithoutACharacterComeAsZeroAndTheirScanCode) {
     EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{0, 0x50, 0, 0x51, 0, 0x70, 13, 8, 27, 9}));
 }
 
-TEST_F(SdlInputTest, AltWithALetterIsNotTypedTwice) {
-    // X11 sends the letter as text after Alt+letter; the BIOS gives only 0 and the scan code.
-    Handle({Key(SDL_SCANCODE_A, true, KMOD_LALT), Text("a"), Key(SDL_SCANCODE_B, true), Text("b")});
-    EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{0, 0x1E, 'b'}));
-    // Where no text follows, the next key's text is still typed.
-    Handle({Key(SDL_SCANCODE_A, true, KMOD_LALT), Key(SDL_SCANCODE_C, true), Text("c")});
-    EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{0, 0x1E, 'c'}));
+TEST_F(SdlInputTest, AltOrCtrlWithALetterGivesItsBiosWordOnce) {
+    struct Case {
+        const char* what;
+        std::initializer_list<SDL_Event> events;
+        std::vector<uint8_t> characters;
+    };
+    const Case cases[] = {
+        // X11 sends the letter as text after Alt+letter; the BIOS gives 0 and the scan code.
+        {"Alt+A with its text", {Key(SDL_SCANCODE_A, true, KMOD_LALT), Text("a")}, {0, 0x1E}},
+        {"Alt+A without text", {Key(SDL_SCANCODE_A, true, KMOD_LALT)}, {0, 0x1E}},
+        {"Alt+A, then B",
+         {Key(SDL_SCANCODE_A, true, KMOD_LALT), Key(SDL_SCANCODE_B, true), Text("b")},
+         {0, 0x1E, 'b'}},
+        {"Shift+Alt+Q", {Key(SDL_SCANCODE_Q, true, KMOD_LALT | KMOD_LSHIFT), Text("Q")}, {0, 0x10}},
+        {"Ctrl+P", {Key(SDL_SCANCODE_P, true, KMOD_LCTRL)}, {0x10}},
+        // AltGr: the right Alt with a key that types another character on this layout.
+        {"AltGr+Q on a German layout", {Key(SDL_SCANCODE_Q, true, KMOD_RALT), Text("@")}, {'@'}},
+        {"AltGr+E, the euro sign",
+         {Key(SDL_SCANCODE_E, true, KMOD_RALT), Text("\xE2\x82\xAC")},
+         {}},
+        {"right Alt+Q on a US layout",
+         {Key(SDL_SCANCODE_Q, true, KMOD_RALT), Text("q")},
+         {0, 0x10}},
+    };
+    for (const Case& c : cases) {
+        Handle(c.events);
+        EXPECT_EQ(BiosCharacters(), c.characters) << c.what;
+    }
 }
 
 TEST_F(SdlInputTest, TheBufferHoldsFifteenKeys) {

@@ -140,19 +140,23 @@ TEST(SdlKeys, MenuKeysWithoutACharacterGiveTheirBiosWords) {
         {SDL_SCANCODE_F13, KMOD_NONE, 0, false},
     };
     for (const Case& c : cases) {
-        platform::sdl::MenuKey key = MenuKeyFor(c.scancode, c.modifiers, true);
+        platform::sdl::MenuKey key = MenuKeyFor(c.scancode, c.modifiers);
         EXPECT_EQ(key.word, c.word) << SDL_GetScancodeName(c.scancode) << " mod " << c.modifiers;
         EXPECT_EQ(key.swallowsText, c.swallowsText) << SDL_GetScancodeName(c.scancode);
     }
 }
 
-TEST(SdlKeys, RightAltIsAltOnlyWhereTheLayoutHasNoAltGr) {
-    EXPECT_EQ(MenuKeyFor(SDL_SCANCODE_Q, KMOD_RALT, true).word, 0x1000);
-    // AltGr+Q types "@" on a German layout: through text input, untouched.
-    platform::sdl::MenuKey altGr = MenuKeyFor(SDL_SCANCODE_Q, KMOD_RALT, false);
-    EXPECT_EQ(altGr.word, 0);
-    EXPECT_FALSE(altGr.swallowsText);
-    EXPECT_EQ(MenuKeyFor(SDL_SCANCODE_Q, KMOD_MODE, true).word, 0);
+TEST(SdlKeys, EitherAltIsAltAndAltGrIsNot) {
+    // The right Alt may be AltGr; the text that follows the press decides (see the input tests).
+    for (uint16_t alt : {uint16_t{KMOD_LALT}, uint16_t{KMOD_RALT}}) {
+        platform::sdl::MenuKey key = MenuKeyFor(SDL_SCANCODE_Q, alt);
+        EXPECT_EQ(key.word, 0x1000);
+        EXPECT_TRUE(key.swallowsText);
+    }
+    // SDL's own AltGr modifier types through text input.
+    platform::sdl::MenuKey mode = MenuKeyFor(SDL_SCANCODE_Q, KMOD_MODE);
+    EXPECT_EQ(mode.word, 0);
+    EXPECT_FALSE(mode.swallowsText);
 }
 
 TEST(SdlKeys, ThePlatformKeysAndBreak) {
