@@ -2,14 +2,16 @@
 # The desktop smoke test: the real `quibbo` in a virtual X display. It starts the game in a
 # fresh folder with the data files, checks that the window shows the title picture, types P,
 # plays a few moves, checks that the window shows the playing screen, ends the game with Esc
-# and quits with Q, then checks the exit code and the best-scores file. A game with no display
-# must say so and end with its own exit code.
+# and quits with Q, then checks the exit code and the best-scores file. Then it closes the
+# window in the middle of a game, which must end the program with exit code 0 too. A game with
+# no display must say so and end with its own exit code.
 #
-# Usage: run.sh BUILD_DIR SCREEN_CHECK. Exits 77 (skipped) when Xvfb, xdotool or xwd is
-# missing; `make test` installs them.
+# Usage: run.sh BUILD_DIR SCREEN_CHECK CLOSE_WINDOW. Exits 77 (skipped) when Xvfb, xdotool or
+# xwd is missing; `make test` installs them.
 set -eu
 build=$(cd "$1" && pwd)
 check=$2
+close=$3
 for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed (make deps installs it)"
@@ -23,6 +25,7 @@ game=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    if [ -n "${QUIBBO_SMOKE_KEEP:-}" ]; then cp -r "$work/shots" "$QUIBBO_SMOKE_KEEP"; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,14 +37,22 @@ fail() {
     exit 1
 }
 
+# Under the sanitizers the system's libraries (D-Bus, the X input method) keep a few blocks
+# to the end, which is theirs to free; every other check stays on. The game's own memory is
+# leak-checked by the unit tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
+export ASAN_OPTIONS
+
 mkdir "$work/game" "$work/shots"
 "$build/quibbo-assets" write "$work/game" >/dev/null
 data="$work/game"
 
 # Without a display: one line that says so, and the exit code kept for it.
+# A login without a display has a runtime folder but neither DISPLAY nor WAYLAND_DISPLAY.
+mkdir -m 700 "$work/runtime"
 status=0
-(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$build/quibbo" \
-    >"$work/nodisplay.out" 2>"$work/nodisplay.err") || status=$?
+(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
+    "$build/quibbo" >"$work/nodisplay.out" 2>"$work/nodisplay.err") || status=$?
 [ "$status" -eq 120 ] || fail "without a display the exit code is $status, not 120"
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display: $(cat "$work/nodisplay.err")"
 grep -q "display" "$work/nodisplay.err" || fail "the no-display line does not say so"
@@ -60,11 +71,27 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-(cd "$data" && exec "$build/quibbo" >stdout 2>stderr) &
-game=$!
-window=$(timeout 20 xdotool search --sync --name '^QUIBBO$' | head -n 1) || fail "no window titled QUIBBO"
-# No window manager here: give the window the keyboard directly.
-xdotool windowfocus --sync "$window"
+start_game() {
+    (cd "$data" && exec "$build/quibbo" >stdout 2>stderr) &
+    game=$!
+    window=$(timeout 20 xdotool search --sync --name '^QUIBBO$' | head -n 1) ||
+        fail "no window titled QUIBBO"
+    # No window manager here: give the window the keyboard directly.
+    xdotool windowfocus --sync "$window"
+}
+# Waits up to 15 seconds for the game to end and checks its exit code.
+expect_end() {
+    tries=0
+    while kill -0 "$game" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 150 ] || fail "$1 did not end the game"
+        sleep 0.1
+    done
+    status=0
+    wait "$game" || status=$?
+    game=""
+    [ "$status" -eq 0 ] || fail "$1 ended the game with exit code $status"
+}
 
 shot=0
 # Waits until the window shows the picture over at least the share given, up to 15 seconds.
@@ -93,6 +120,7 @@ hold() {
     sleep 0.1
 }
 
+start_game
 expect_screen klotzo.vpc 0.80 1.00 "title screen"
 # The title picture, not the playing screen's.
 "$check" "$work/shots/$shot.xwd" "$data/klotzo.pal" "$data/hint1.vpc" 0 0.5 >/dev/null ||
@@ -112,10 +140,16 @@ cmp -s "$work/shots/$first.xwd" "$work/shots/$shot.xwd" && fail "the game did no
 hold Escape
 expect_screen klotzo.vpc 0.80 1.00 "title screen after the game"
 xdotool key q
-
-status=0
-wait "$game" || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "quitting ended the game with exit code $status"
+expect_end "quitting"
 [ "$(wc -c <"$data/scores.hgh")" -eq 250 ] || fail "scores.hgh is not 250 bytes"
-echo "passed: the title, a game and Quit with exit code 0"
+cp "$data/scores.hgh" "$work/scores.before"
+
+# Closing the window ends the program at once, through the exit chain, with exit code 0.
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen again"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "second game"
+"$close" "$window" || fail "could not ask the window to close"
+expect_end "closing the window"
+cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window changed scores.hgh"
+echo "passed: the title, a game, Quit, and closing the window, each with exit code 0"
