@@ -85,6 +85,7 @@ TEST(SdlVideo, WhenOnlyADriverThatShowsNothingStarts) {
     environment.Set("WAYLAND_DISPLAY", nullptr);
     environment.Set("XDG_RUNTIME_DIR", runtime.c_str()); // as in a login without a display
     ExpectNoDisplayEnd();
+    std::filesystem::remove_all(runtime);
 }
 
 } // namespace
