@@ -26,7 +26,9 @@ void SetPaletteBlock(const uint8_t* table, uint16_t first, uint16_t last) {
     platform::SetDacBlock(first, static_cast<uint16_t>(last - first + 1), table);
 }
 
-void InitDrawing() { DrawTarget = ScreenPage; }
+void InitDrawing() {
+    DrawTarget = ScreenPage;
+}
 
 void AllocateSecPage() {
     if (platform::LargestFreeBlock() < SecPageBlockBytes) {
@@ -42,4 +44,6 @@ uint16_t SecPageSegmentOf(platform::FarPointer block) {
     return static_cast<uint16_t>(block.segment + block.offset / 16 + 1);
 }
 
-uint8_t* PageBytes(uint16_t page) { return platform::SegmentAddress(page); }
+uint8_t* PageBytes(uint16_t page) {
+    return platform::SegmentAddress(page);
+}

@@ -23,10 +23,25 @@ void FillRun(uint8_t* page, uint16_t offset, uint8_t colour, uint16_t count) {
         std::memset(page + offset, colour, count);
         return;
     }
-    for (uint16_t i = 0; i < count; ++i) page[static_cast<uint16_t>(offset + i)] = colour;
+    for (uint16_t i = 0; i < count; ++i)
+        page[static_cast<uint16_t>(offset + i)] = colour;
 }
 
-uint16_t OffsetOf(uint16_t x, uint16_t y) { return static_cast<uint16_t>(PageWidth * y + x); }
+uint16_t OffsetOf(uint16_t x, uint16_t y) {
+    return static_cast<uint16_t>(PageWidth * y + x);
+}
+
+// The copies: rows of a length from one page offset to another, each a block move.
+void CopyRows(uint16_t source, uint16_t fromOffset, uint16_t destination, uint16_t toOffset,
+              uint16_t length, uint16_t rows) {
+    const uint8_t* from = PageBytes(source);
+    uint8_t* to = PageBytes(destination);
+    for (uint16_t r = 0; r < rows; ++r) {
+        CopyRun(to, toOffset, from, fromOffset, length);
+        fromOffset = static_cast<uint16_t>(fromOffset + PageWidth);
+        toOffset = static_cast<uint16_t>(toOffset + PageWidth);
+    }
+}
 
 // An image whose size does not fit its slot would read past it; the loaders never let one
 // through, and this keeps any other caller from reading outside the slot too.
@@ -103,42 +118,20 @@ void PutImageMasked(uint16_t x, uint16_t y, const SpriteImage& image) {
 
 void CopyRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t source,
               uint16_t destination) {
-    const uint8_t* from = PageBytes(source);
-    uint8_t* to = PageBytes(destination);
-    uint16_t offset = OffsetOf(x1, y1);
     // Whole 16-bit words: every call has an even width.
     uint16_t bytes = static_cast<uint16_t>((static_cast<uint16_t>(x2 - x1 + 1) / 2) * 2);
-    uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1);
-    for (uint16_t r = 0; r < rows; ++r) {
-        CopyRun(to, offset, from, offset, bytes);
-        offset = static_cast<uint16_t>(offset + PageWidth);
-    }
+    CopyRows(source, OffsetOf(x1, y1), destination, OffsetOf(x1, y1), bytes,
+             static_cast<uint16_t>(y2 - y1 + 1));
 }
 
 void CopyRectBytes(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t source,
                    uint16_t destination) {
-    const uint8_t* from = PageBytes(source);
-    uint8_t* to = PageBytes(destination);
-    uint16_t offset = OffsetOf(x1, y1);
-    uint16_t length = static_cast<uint16_t>(x2 - x1 + 1);
-    uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1);
-    for (uint16_t r = 0; r < rows; ++r) {
-        CopyRun(to, offset, from, offset, length);
-        offset = static_cast<uint16_t>(offset + PageWidth);
-    }
+    CopyRows(source, OffsetOf(x1, y1), destination, OffsetOf(x1, y1),
+             static_cast<uint16_t>(x2 - x1 + 1), static_cast<uint16_t>(y2 - y1 + 1));
 }
 
 void CopyRectTo(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t destinationX,
                 uint16_t destinationY, uint16_t source, uint16_t destination) {
-    const uint8_t* from = PageBytes(source);
-    uint8_t* to = PageBytes(destination);
-    uint16_t fromOffset = OffsetOf(x1, y1);
-    uint16_t toOffset = OffsetOf(destinationX, destinationY);
-    uint16_t length = static_cast<uint16_t>(x2 - x1 + 1);
-    uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1);
-    for (uint16_t r = 0; r < rows; ++r) {
-        CopyRun(to, toOffset, from, fromOffset, length);
-        fromOffset = static_cast<uint16_t>(fromOffset + PageWidth);
-        toOffset = static_cast<uint16_t>(toOffset + PageWidth);
-    }
+    CopyRows(source, OffsetOf(x1, y1), destination, OffsetOf(destinationX, destinationY),
+             static_cast<uint16_t>(x2 - x1 + 1), static_cast<uint16_t>(y2 - y1 + 1));
 }
