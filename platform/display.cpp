@@ -1,6 +1,8 @@
 // The display arithmetic shared by the windowed backends.
 #include "platform/display.h"
 
+#include <cstring>
+
 namespace platform {
 
 // (c * 255 + 31) / 63: the nearest 8-bit value to each 6-bit step.
@@ -57,6 +59,85 @@ void BuildColourTable(const uint8_t* dacEntries, uint32_t out[256]) {
         out[entry] = 0xFF000000u | static_cast<uint32_t>(SixBitToEightBit[rgb[0] & 0x3F]) << 16 |
                      static_cast<uint32_t>(SixBitToEightBit[rgb[1] & 0x3F]) << 8 |
                      SixBitToEightBit[rgb[2] & 0x3F];
+    }
+}
+
+DisplayRect ChangedArea(const uint8_t* before, const uint8_t* after) {
+    int32_t top = 0, bottom = 199;
+    while (top <= bottom && std::memcmp(before + top * 320, after + top * 320, 320) == 0)
+        ++top;
+    if (top > bottom) return DisplayRect{0, 0, 0, 0};
+    while (std::memcmp(before + bottom * 320, after + bottom * 320, 320) == 0)
+        --bottom;
+    int32_t left = 319, right = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint8_t* a = before + y * 320;
+        const uint8_t* b = after + y * 320;
+        for (int32_t x = 0; x < left; ++x)
+            if (a[x] != b[x]) {
+                left = x;
+                break;
+            }
+        for (int32_t x = 319; x > right; --x)
+            if (a[x] != b[x]) {
+                right = x;
+                break;
+            }
+    }
+    return DisplayRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+namespace {
+
+// The first output pixel whose sample is at or after picture pixel p, of size pixels, in an
+// output of length pixels: the smallest o with o * size / length >= p.
+int32_t FirstShowing(int32_t p, int32_t size, int32_t length) {
+    return static_cast<int32_t>((static_cast<int64_t>(p) * length + size - 1) / size);
+}
+
+} // namespace
+
+DisplayRect ScaledArea(const DisplayRect& view, const DisplayRect& part) {
+    if (part.width <= 0 || part.height <= 0 || view.width <= 0 || view.height <= 0)
+        return DisplayRect{view.x, view.y, 0, 0};
+    int32_t left = FirstShowing(part.x, 320, view.width);
+    int32_t right = FirstShowing(part.x + part.width, 320, view.width);
+    int32_t top = FirstShowing(part.y, 200, view.height);
+    int32_t bottom = FirstShowing(part.y + part.height, 200, view.height);
+    return DisplayRect{view.x + left, view.y + top, right - left, bottom - top};
+}
+
+void DrawScaled(const uint8_t* picture, const uint32_t colours[256], const DisplayRect& view,
+                const DisplayRect& area, uint8_t* out, int32_t pitch) {
+    if (area.width <= 0 || area.height <= 0) return;
+    int32_t firstX = area.x - view.x, firstY = area.y - view.y;
+    // The picture column of the area's first output column, and the rest of its division, so
+    // each next column steps on without dividing.
+    int32_t startColumn = static_cast<int32_t>(static_cast<int64_t>(firstX) * 320 / view.width);
+    int32_t startRest = static_cast<int32_t>(static_cast<int64_t>(firstX) * 320 % view.width);
+    int32_t previousRow = -1;
+    const uint8_t* previousLine = nullptr;
+    for (int32_t y = 0; y < area.height; ++y) {
+        int32_t row = static_cast<int32_t>(static_cast<int64_t>(firstY + y) * 200 / view.height);
+        uint8_t* line = out + static_cast<int64_t>(area.y + y) * pitch + area.x * 4;
+        // An enlarged row repeats the one above it.
+        if (row == previousRow) {
+            std::memcpy(line, previousLine, static_cast<size_t>(area.width) * 4);
+            continue;
+        }
+        const uint8_t* source = picture + row * 320;
+        uint32_t* pixel = reinterpret_cast<uint32_t*>(line);
+        int32_t column = startColumn, rest = startRest;
+        for (int32_t x = 0; x < area.width; ++x) {
+            pixel[x] = colours[source[column]];
+            rest += 320;
+            while (rest >= view.width) {
+                rest -= view.width;
+                ++column;
+            }
+        }
+        previousRow = row;
+        previousLine = line;
     }
 }
 

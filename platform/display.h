@@ -35,4 +35,20 @@ void PrescaleFactors(int32_t viewportWidth, int32_t viewportHeight, int32_t maxT
 // The 256 DAC entries (three 6-bit components each) as 32-bit ARGB pixels, alpha full.
 void BuildColourTable(const uint8_t* dacEntries, uint32_t out[256]);
 
+// The smallest rectangle of the 320 x 200 picture (pixels x, y, width, height) that holds every
+// pixel in which two pictures differ; width 0 when they are the same. A present in a window
+// that keeps its pixels sends only this part.
+DisplayRect ChangedArea(const uint8_t* before, const uint8_t* after);
+
+// The output pixels that show this part of the picture when the picture fills the viewport
+// with nearest-neighbour sampling: output pixel x of the viewport shows picture column
+// x * 320 / width, rounded down, and likewise for the rows.
+DisplayRect ScaledArea(const DisplayRect& view, const DisplayRect& part);
+
+// Draws the output pixels of the area (from ScaledArea, or the whole viewport) into a 32-bit
+// picture of pitch bytes a row, each the colour of the picture pixel it samples through the
+// colour table: palette indices to screen pixels in one pass.
+void DrawScaled(const uint8_t* picture, const uint32_t colours[256], const DisplayRect& view,
+                const DisplayRect& area, uint8_t* out, int32_t pitch);
+
 } // namespace platform

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,76 @@ TEST(Display, TheColourTableAppliesTheDac) {
     EXPECT_EQ(colours[0], 0xFFFF0082u);
     EXPECT_EQ(colours[1], 0xFF000000u);
     EXPECT_EQ(colours[255], 0xFFFF0455u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Display, TheChangedAreaHoldsEveryDifferingPixel) {
+    struct Case {
+        std::vector<std::pair<int, int>> changed;
+        DisplayRect area;
+    };
+    const Case cases[] = {
+        {{}, {0, 0, 0, 0}},
+        {{{0, 0}}, {0, 0, 1, 1}},
+        {{{319, 199}}, {319, 199, 1, 1}},
+        {{{10, 3}, {200, 150}}, {10, 3, 191, 148}},
+        {{{200, 3}, {10, 150}}, {10, 3, 191, 148}},
+        {{{0, 100}, {319, 100}}, {0, 100, 320, 1}},
+    };
+    static uint8_t before[64000], after[64000];
+    for (const Case& c : cases) {
+        for (int i = 0; i < 64000; ++i)
+            before[i] = after[i] = static_cast<uint8_t>(i * 7);
+        for (auto [x, y] : c.changed)
+            after[y * 320 + x] ^= 0x80;
+        DisplayRect area = platform::ChangedArea(before, after);
+        EXPECT_EQ(area.width, c.area.width) << c.changed.size();
+        if (c.area.width == 0) continue;
+        EXPECT_EQ(area.x, c.area.x);
+        EXPECT_EQ(area.y, c.area.y);
+        EXPECT_EQ(area.height, c.area.height);
+    }
+}
+
+// Enlarged or shrunk, every output pixel of the viewport shows the picture pixel it samples, a
+// changed part redraws exactly the output pixels that sample it, and nothing else is touched.
+TEST(Display, TheScaledPictureSamplesTheNearestPixelInTheChangedAreaOnly) {
+    static uint8_t picture[64000];
+    for (int i = 0; i < 64000; ++i)
+        picture[i] = static_cast<uint8_t>(i % 251);
+    uint32_t colours[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | i * 0x010203u;
+    const DisplayRect views[] = {
+        {0, 0, 1280, 960}, {12, 5, 1000, 750}, {0, 20, 320, 240}, {3, 0, 100, 75}};
+    const DisplayRect parts[] = {
+        {0, 0, 320, 200}, {0, 0, 1, 1}, {319, 199, 1, 1}, {115, 30, 40, 20}, {33, 101, 7, 99}};
+    constexpr int32_t OutWidth = 1300, OutHeight = 980;
+    std::vector<uint32_t> out(OutWidth * OutHeight);
+    for (const DisplayRect& view : views)
+        for (const DisplayRect& part : parts) {
+            std::fill(out.begin(), out.end(), 0u);
+            DisplayRect area = platform::ScaledArea(view, part);
+            platform::DrawScaled(picture, colours, view, area,
+                                 reinterpret_cast<uint8_t*>(out.data()), OutWidth * 4);
+            int wrong = 0;
+            for (int32_t oy = 0; oy < OutHeight; ++oy)
+                for (int32_t ox = 0; ox < OutWidth; ++ox) {
+                    int32_t vx = ox - view.x, vy = oy - view.y;
+                    bool inView = vx >= 0 && vy >= 0 && vx < view.width && vy < view.height;
+                    int32_t sx = inView ? vx * 320 / view.width : -1;
+                    int32_t sy = inView ? vy * 200 / view.height : -1;
+                    bool inPart = inView && sx >= part.x && sx < part.x + part.width &&
+                                  sy >= part.y && sy < part.y + part.height;
+                    uint32_t expected = inPart ? colours[picture[sy * 320 + sx]] : 0u;
+                    wrong += out[oy * OutWidth + ox] != expected;
+                }
+            EXPECT_EQ(wrong, 0) << "view " << view.width << "x" << view.height << " part " << part.x
+                                << "," << part.y << " " << part.width << "x" << part.height;
+        }
 }
 
 } // namespace

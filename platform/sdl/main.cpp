@@ -1,7 +1,10 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
 #include "game/program.h"
+#include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
 
 int main() {
-    return platform::RunProgram(QuibboProgram);
+    int code = platform::RunProgram(QuibboProgram);
+    platform::sdl::StopVideo();
+    return code;
 }

@@ -1,25 +1,26 @@
-// The clock: timer units from std::chrono's steady clock, so the game's time never jumps with
-// the wall clock. The tick count starts at the time of day like the BIOS's but is never reset at
+// The clock: timer units from the monotonic clock, so the game's time never jumps with the
+// wall clock. The tick count starts at the time of day like the BIOS's but is never reset at
 // midnight, so no interval can span a reset.
 #include "platform/sdl/sdl_clock.h"
 
 #include "platform/backend.h"
 #include "platform/system.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <thread>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace platform::sdl {
 namespace {
 
 constexpr uint64_t NanosecondsPerSecond = 1000000000;
 
-using Clock = std::chrono::steady_clock;
-
 struct ClockStart {
-    Clock::time_point monotonic;
-    uint64_t units; // timer units since local midnight at that moment
+    uint64_t monotonic; // nanoseconds on the monotonic clock
+    uint64_t units;     // timer units since local midnight at that moment
 };
 
 // Nanoseconds since local midnight and the local time of day, from the wall clock.
@@ -37,9 +38,18 @@ uint64_t LocalNanosecondsSinceMidnight() {
     return daySeconds * NanosecondsPerSecond + fraction;
 }
 
+ClockStart ReadStart() {
+#if defined(__linux__)
+    // Linux lets a sleeper wake up to 50 us late by default, to group wake-ups; the idle hint
+    // asks for the moment itself, since every microsecond late is one more to spin ahead of it.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    return ClockStart{MonotonicNanoseconds(),
+                      UnitsFromNanoseconds(LocalNanosecondsSinceMidnight())};
+}
+
 const ClockStart& Start() {
-    static const ClockStart start{Clock::now(),
-                                  UnitsFromNanoseconds(LocalNanosecondsSinceMidnight())};
+    static const ClockStart start = ReadStart();
     return start;
 }
 
@@ -61,11 +71,19 @@ uint64_t StartOfDayUnits() {
     return Start().units;
 }
 
-void SleepUntilUnits(uint64_t units) {
-    uint64_t start = Start().units;
-    if (units <= start) return;
-    std::this_thread::sleep_until(Start().monotonic +
-                                  std::chrono::nanoseconds(NanosecondsFromUnits(units - start)));
+uint64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * NanosecondsPerSecond +
+           static_cast<uint64_t>(now.tv_nsec);
+}
+
+void SleepUntilNanoseconds(uint64_t monotonic) {
+    timespec deadline{static_cast<time_t>(monotonic / NanosecondsPerSecond),
+                      static_cast<long>(monotonic % NanosecondsPerSecond)};
+    // A signal cuts the sleep short; the deadline stays where it was.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
 }
 
 } // namespace platform::sdl
@@ -74,9 +92,7 @@ namespace platform {
 
 uint64_t backend::ClockUnits() {
     const sdl::ClockStart& start = sdl::Start();
-    auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(sdl::Clock::now() - start.monotonic);
-    return start.units + sdl::UnitsFromNanoseconds(static_cast<uint64_t>(elapsed.count()));
+    return start.units + sdl::UnitsFromNanoseconds(sdl::MonotonicNanoseconds() - start.monotonic);
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {

@@ -1,5 +1,5 @@
 // The desktop's timer source and time of day: the PC's tick count and interval timer counter
-// derived from the monotonic clock.
+// derived from the monotonic clock, and sleeping until a moment on that clock.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,12 @@ uint64_t NanosecondsFromUnits(uint64_t units);
 // once; the tick count starts there as the BIOS's does.
 uint64_t StartOfDayUnits();
 
-// Sleeps until the clock (platform::backend::ClockUnits) reaches the time, or returns at once
-// when it has.
-void SleepUntilUnits(uint64_t units);
+// Now on the monotonic clock that the timer units come from, in nanoseconds; the idle hint
+// plans its sleeps and measures its wake-ups with it.
+uint64_t MonotonicNanoseconds();
+
+// Sleeps until the monotonic clock reaches the moment (an absolute deadline, so a late start
+// of the sleep does not make it end later), or returns at once when it has.
+void SleepUntilNanoseconds(uint64_t monotonic);
 
 } // namespace platform::sdl

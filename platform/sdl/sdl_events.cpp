@@ -1,14 +1,12 @@
-// The waits of the game on the desktop. The game busy-waits on the timer as it did on the PC;
-// the idle hint inside those waits sleeps on an absolute deadline while pumping events, and
-// every wait presents the picture when it changed.
+// The desktop's events: what the game's key waits and key checks do with SDL's events. A key
+// wait blocks on them and presents the picture only when it changed; the idle hint inside the
+// timed waits is in sdl_pacing.cpp.
 #include "platform/sdl/sdl_events.h"
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
-#include "platform/timer.h"
 
 #include <cstdio>
 
@@ -85,33 +83,6 @@ void backend::WaitForKey() {
 
 void backend::PollKeys() {
     sdl::DrainEvents();
-}
-
-void IdleHint(int32_t units) {
-    if (units <= static_cast<int32_t>(sdl::IdleSpinUnits)) return;
-    uint64_t wake = backend::ClockUnits() + static_cast<uint64_t>(units) - sdl::IdleSpinUnits;
-    bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (events) {
-        sdl::PresentIfChanged();
-        sdl::DrainEvents();
-    }
-    for (;;) {
-        uint64_t now = backend::ClockUnits();
-        if (now >= wake) return;
-        uint64_t milliseconds = (wake - now) * 1000 / TimerUnitsPerSecond;
-        if (!events || milliseconds == 0) {
-            sdl::SleepUntilUnits(wake);
-            return;
-        }
-        // Wakes early for an event, which is handled at once; the deadline stays where it was.
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) != 0) {
-            sdl::FollowKeyboardOwner();
-            sdl::HandleEvent(event);
-            sdl::DrainEvents();
-            sdl::PresentIfChanged();
-        }
-    }
 }
 
 void WriteText(const char* text) {

@@ -1,6 +1,9 @@
-// The window and its renderer. The 320 x 200 picture goes through the DAC into a streaming
-// texture, is enlarged by whole factors with nearest-neighbour sampling into a second texture
-// and then scaled smoothly into the 4:3 viewport, so every VGA pixel keeps the same size.
+// The window and how the picture gets into it. Where the processor draws (SDL's software
+// path: a virtual machine, Xvfb) the 320 x 200 palette indices go through the colour table
+// straight into the window's own pixels, enlarged with nearest-neighbour sampling, and only the
+// part that changed is drawn and sent. With a graphics processor the picture goes into a
+// streaming texture, is enlarged by whole factors into a second texture and then scaled
+// smoothly into the 4:3 viewport, so every VGA pixel keeps the same size.
 #include "platform/sdl/sdl_video.h"
 
 #include "platform/backend.h"
@@ -32,14 +35,31 @@ int32_t ScaledHeight = 0;
 // A renderer without render targets (the software one) draws Frame straight into the viewport:
 // cheaper where every pixel is the processor's work.
 bool Direct = false;
+// No renderer at all: the picture is drawn into the window's surface (32-bit XRGB) by
+// DrawScaled, and each present sends only what changed.
+bool OwnPixels = false;
 int32_t MaxTextureWidth = 0;
 int32_t MaxTextureHeight = 0;
 
 uint8_t ShownFrame[Width * Height];
 uint8_t ShownDac[256 * 3];
+uint32_t ShownDacGeneration = 0; // DacGeneration() when ShownDac was last compared
 bool Damaged = true;
-uint32_t Colours[256];
-uint32_t Pixels[Width * Height];
+uint32_t Colours[256]; // the DAC's 256 entries as ARGB pixels
+
+// True when the colour table must be made again; compares the DAC only after a load.
+bool DacChanged() {
+    if (DacGeneration() == ShownDacGeneration) return false;
+    if (std::memcmp(ShownDac, DacEntries(), sizeof ShownDac) != 0) return true;
+    ShownDacGeneration = DacGeneration();
+    return false;
+}
+
+void TakeColours() {
+    std::memcpy(ShownDac, DacEntries(), sizeof ShownDac);
+    ShownDacGeneration = DacGeneration();
+    BuildColourTable(ShownDac, Colours);
+}
 
 [[noreturn]] void FailDisplay(const char* what) {
     std::fprintf(stderr,
@@ -72,18 +92,27 @@ bool PrepareScaled(const DisplayRect& view) {
     return true;
 }
 
-void Present() {
-    const uint8_t* dac = DacEntries();
+// The 320 x 200 palette indices through the colour table straight into the streaming
+// texture's own memory: one pass, no picture in between.
+void UpdateFrame() {
     const uint8_t* screen = VideoMemory();
-    if (std::memcmp(ShownDac, dac, sizeof ShownDac) != 0 || Damaged) {
-        BuildColourTable(dac, Colours);
-        std::memcpy(ShownDac, dac, sizeof ShownDac);
-    }
     std::memcpy(ShownFrame, screen, sizeof ShownFrame);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Frame, nullptr, &pixels, &pitch) != 0) return;
+    for (int32_t y = 0; y < Height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = ShownFrame + y * Width;
+        for (int32_t x = 0; x < Width; ++x)
+            row[x] = Colours[source[x]];
+    }
+    SDL_UnlockTexture(Frame);
+}
+
+void PresentThroughRenderer() {
+    if (Damaged || DacChanged()) TakeColours();
     Damaged = false;
-    for (int32_t i = 0; i < Width * Height; ++i)
-        Pixels[i] = Colours[ShownFrame[i]];
-    SDL_UpdateTexture(Frame, nullptr, Pixels, Width * 4);
+    UpdateFrame();
 
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
@@ -96,10 +125,57 @@ void Present() {
         SDL_SetRenderTarget(Renderer, nullptr);
         source = Scaled;
     }
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
+    // Only the black bars need clearing; a 4:3 window has none.
+    if (view.width != outputWidth || view.height != outputHeight) {
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+    }
     SDL_RenderCopy(Renderer, source, nullptr, &target);
     SDL_RenderPresent(Renderer);
+}
+
+// The window's surface as the picture's own pixels: 32 bits, red, green and blue as the
+// colour table has them.
+bool SurfaceTakesColours(const SDL_Surface* surface) {
+    return surface != nullptr && surface->format->BytesPerPixel == 4 &&
+           surface->format->Rmask == 0xFF0000 && surface->format->Gmask == 0xFF00 &&
+           surface->format->Bmask == 0xFF;
+}
+
+void PresentIntoSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (!SurfaceTakesColours(surface)) return; // gone for a moment (a resize): damaged anyway
+    DisplayRect view = AspectViewport(surface->w, surface->h);
+    DisplayRect part{0, 0, Width, Height};
+    bool whole = Damaged || DacChanged();
+    if (whole) {
+        TakeColours();
+        SDL_FillRect(surface, nullptr, 0); // the black bars
+    } else {
+        part = ChangedArea(ShownFrame, VideoMemory());
+        if (part.width == 0) return;
+    }
+    Damaged = false;
+    std::memcpy(ShownFrame, VideoMemory(), sizeof ShownFrame);
+    DisplayRect area = ScaledArea(view, part);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        Damaged = true;
+        return;
+    }
+    DrawScaled(ShownFrame, Colours, view, area, static_cast<uint8_t*>(surface->pixels),
+               surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Rect sent{area.x, area.y, area.width, area.height};
+    if (whole) sent = SDL_Rect{0, 0, surface->w, surface->h};
+    if (sent.w > 0 && sent.h > 0 && SDL_UpdateWindowSurfaceRects(Window, &sent, 1) != 0)
+        Damaged = true;
+}
+
+void Present() {
+    if (OwnPixels)
+        PresentIntoSurface();
+    else
+        PresentThroughRenderer();
 }
 
 // True when the renderer is OpenGL drawn by the processor (llvmpipe and its kin, as in a
@@ -125,38 +201,57 @@ SDL_Window* CreateWindow() {
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     int32_t scale = FirstWindowScale(usable.w, usable.h);
-    SDL_Window* window =
-        SDL_CreateWindow("QUIBBO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                         240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(
+        "QUIBBO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) FailDisplay("could not open its window");
     SDL_SetWindowMinimumSize(window, 320, 240);
     return window;
 }
 
+// True when whoever started the game asked SDL for its software renderer by name.
+bool SoftwareAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+}
+
 void OpenWindow() {
     StartVideo();
-    Window = CreateWindow();
-    // No vertical sync: a present must never hold up the game's own timing.
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
-    if (Renderer != nullptr && ProcessorDrawnOpenGl(Renderer)) {
-        // A fresh window without OpenGL, drawn by SDL's software renderer into shared memory.
-        SDL_DestroyRenderer(Renderer);
-        SDL_DestroyWindow(Window);
-        Renderer = nullptr;
+    // The window stays hidden until it can show the picture, so no half-made window flashes
+    // up and the first one seen is the one that stays.
+    bool software = SoftwareAsked();
+    if (!software) {
+        Window = CreateWindow();
+        // No vertical sync: a present must never hold up the game's own timing.
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+        if (Renderer == nullptr || ProcessorDrawnOpenGl(Renderer)) {
+            // A fresh window without OpenGL, drawn by the processor into shared memory.
+            if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+            SDL_DestroyWindow(Window);
+            Renderer = nullptr;
+            software = true;
+        }
+    }
+    OwnPixels = false;
+    if (software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Window = CreateWindow();
+        OwnPixels = SurfaceTakesColours(SDL_GetWindowSurface(Window));
+        if (!OwnPixels) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (Renderer == nullptr) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer == nullptr) FailDisplay("could not draw into its window");
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(Renderer, &info);
-    Direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || !SDL_RenderTargetSupported(Renderer);
-    MaxTextureWidth = info.max_texture_width;
-    MaxTextureHeight = info.max_texture_height;
-    Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              Width, Height);
-    if (Frame == nullptr) FailDisplay("could not draw into its window");
-    SDL_SetTextureScaleMode(Frame, SDL_ScaleModeNearest);
+    if (!OwnPixels) {
+        if (Renderer == nullptr) FailDisplay("could not draw into its window");
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(Renderer, &info);
+        Direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || !SDL_RenderTargetSupported(Renderer);
+        MaxTextureWidth = info.max_texture_width;
+        MaxTextureHeight = info.max_texture_height;
+        Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  Width, Height);
+        if (Frame == nullptr) FailDisplay("could not draw into its window");
+        SDL_SetTextureScaleMode(Frame, SDL_ScaleModeNearest);
+    }
+    SDL_ShowWindow(Window);
     Damaged = true;
     NoteWindowOpened();
     Present();
@@ -183,6 +278,16 @@ bool ShowsNothing(const char* driver) {
     return false;
 }
 
+// Xlib ends the program through exit() when its display goes away (the X server ended, the
+// connection broke), and SDL's clean-up would then wait for the dead display forever, spinning.
+// So an exit while SDL's video still runs ends at once; the normal end has stopped it first.
+void EndWithoutDisplay() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    std::fputs("QUIBBO lost its display: the window is gone.\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(NoDisplayExitCode);
+}
+
 } // namespace
 
 void StartVideo() {
@@ -194,10 +299,15 @@ void StartVideo() {
         SDL_SetError("only SDL's %s video driver started", driver.c_str());
         FailDisplay("needs a graphical display and found none");
     }
-    std::atexit(SDL_Quit);
+    std::atexit(EndWithoutDisplay);
     // The game reads only the keyboard; the mouse would only wake its waits.
     for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
+}
+
+void StopVideo() {
+    CloseWindow();
+    SDL_Quit();
 }
 
 bool DisplayOpen() {
@@ -206,8 +316,7 @@ bool DisplayOpen() {
 
 void PresentIfChanged() {
     if (Window == nullptr) return;
-    if (!Damaged && std::memcmp(ShownFrame, VideoMemory(), sizeof ShownFrame) == 0 &&
-        std::memcmp(ShownDac, DacEntries(), sizeof ShownDac) == 0)
+    if (!Damaged && std::memcmp(ShownFrame, VideoMemory(), sizeof ShownFrame) == 0 && !DacChanged())
         return;
     Present();
 }

@@ -6,13 +6,16 @@
 
 namespace platform::sdl {
 
-// The exit code when SDL cannot start its video (no display) or open the window; no other
-// failure of the program uses it.
+// The exit code when SDL cannot start its video (no display) or open the window, or the display
+// goes away while the program runs; no other failure of the program uses it.
 constexpr uint8_t NoDisplayExitCode = 120;
 
 // Starts SDL's video and events, or writes one line saying what is missing and halts with
 // NoDisplayExitCode.
 void StartVideo();
+
+// Closes the window and ends SDL; the entry point calls it once the program has returned.
+void StopVideo();
 
 // True while the window is open (the program is in mode 13h).
 bool DisplayOpen();

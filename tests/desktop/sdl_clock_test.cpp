@@ -2,7 +2,6 @@
 // timer's counter derived from one clock, consistent across every tick.
 #include "platform/backend.h"
 #include "platform/sdl/sdl_clock.h"
-#include "platform/sdl/sdl_events.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "timing_input/timer.h"
@@ -71,19 +70,6 @@ TEST(SdlClock, TheTickCountStartsAtTheTimeOfDay) {
     EXPECT_LT(difference, 1193182u / 10) << "tick count " << (units >> 16);
     EXPECT_LE(platform::sdl::StartOfDayUnits(), units);
     EXPECT_LT(platform::sdl::StartOfDayUnits(), Day);
-}
-
-TEST(SdlClock, TheIdleHintSleepsUntilAboutAMillisecondBeforeItsEnd) {
-    for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
-        uint64_t start = platform::backend::ClockUnits();
-        platform::IdleHint(count);
-        uint64_t slept = platform::backend::ClockUnits() - start;
-        EXPECT_GE(slept, static_cast<uint64_t>(count) - platform::sdl::IdleSpinUnits) << count;
-    }
-    // A short remainder is left to the caller's own readings.
-    uint64_t start = platform::backend::ClockUnits();
-    platform::IdleHint(static_cast<int32_t>(platform::sdl::IdleSpinUnits) - 1);
-    EXPECT_LT(platform::backend::ClockUnits() - start, platform::sdl::IdleSpinUnits);
 }
 
 TEST(SdlClock, TheGamesWaitsLastTheirCountOnTheRealClock) {

@@ -79,7 +79,7 @@ start_game() {
     # No window manager here: give the window the keyboard directly.
     xdotool windowfocus --sync "$window"
 }
-# Waits up to 15 seconds for the game to end and checks its exit code.
+# Waits up to 15 seconds for the game to end and checks its exit code (0 unless given).
 expect_end() {
     tries=0
     while kill -0 "$game" 2>/dev/null; do
@@ -90,7 +90,7 @@ expect_end() {
     status=0
     wait "$game" || status=$?
     game=""
-    [ "$status" -eq 0 ] || fail "$1 ended the game with exit code $status"
+    [ "$status" -eq "${2:-0}" ] || fail "$1 ended the game with exit code $status"
 }
 
 shot=0
@@ -152,4 +152,17 @@ expect_screen hint1.vpc 0.60 1.00 "second game"
 "$close" "$window" || fail "could not ask the window to close"
 expect_end "closing the window"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window changed scores.hgh"
-echo "passed: the title, a game, Quit, and closing the window, each with exit code 0"
+
+# The display going away (the X server ends) ends the game at once with the exit code of a
+# missing display, instead of leaving it behind waiting for the dead display.
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before the display goes"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game when the display goes"
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
+expect_end "the display going away" 120
+grep -q "lost its display" "$data/stderr" || fail "no line about the lost display"
+cmp -s "$data/scores.hgh" "$work/scores.before" || fail "losing the display changed scores.hgh"
+echo "passed: the title, a game, Quit, and closing the window, each with exit code 0; a lost display, 120"

@@ -1,0 +1,62 @@
+// The idle hint on the real clock, without a window: it sleeps until its margin before the end
+// of the wait and no further, and its margin follows the lateness of the wake-ups.
+#include "platform/backend.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_pacing.h"
+#include "platform/timer.h"
+#include "timing_input/timer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::sdl::LargestSpinMargin;
+using platform::sdl::NextSpinMargin;
+using platform::sdl::SmallestSpinMargin;
+
+TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
+    struct Case {
+        uint64_t margin;
+        uint64_t lateness;
+        uint64_t next;
+    };
+    const Case cases[] = {
+        {200000, 0, 200000 - 180000 / 64},      // punctual: a sixty-fourth nearer the smallest
+        {200000, 150000, 200000 - 180000 / 64}, // three quarters used is still punctual
+        {200000, 150001, 300000},               // more than that: half as large again
+        {200000, 5000000, 300000}, // even a wake-up far past the end grows only by half
+        {SmallestSpinMargin, 0, SmallestSpinMargin},
+        {SmallestSpinMargin + 63, 0, SmallestSpinMargin + 63}, // the step rounds down to nothing
+        {SmallestSpinMargin + 64, 0, SmallestSpinMargin + 63},
+        {LargestSpinMargin, LargestSpinMargin, LargestSpinMargin},
+        {LargestSpinMargin / 3 * 2 + 3, LargestSpinMargin, LargestSpinMargin},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextSpinMargin(c.margin, c.lateness), c.next) << c.margin << " " << c.lateness;
+    // Punctual all along, it comes down to the smallest; late all along, up to the largest.
+    uint64_t margin = LargestSpinMargin;
+    for (int i = 0; i < 2000; ++i)
+        margin = NextSpinMargin(margin, 0);
+    EXPECT_LT(margin, SmallestSpinMargin + 100);
+    for (int i = 0; i < 20; ++i)
+        margin = NextSpinMargin(margin, margin);
+    EXPECT_EQ(margin, LargestSpinMargin);
+}
+
+TEST(SdlPacing, TheIdleHintSleepsToItsMarginAndLeavesTheRestToTheCaller) {
+    for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
+        uint64_t margin = platform::sdl::SpinMargin();
+        uint64_t start = platform::sdl::MonotonicNanoseconds();
+        platform::IdleHint(count);
+        uint64_t slept = platform::sdl::MonotonicNanoseconds() - start;
+        EXPECT_GE(slept, platform::sdl::NanosecondsFromUnits(static_cast<uint64_t>(count)) - margin)
+            << count;
+    }
+    // A wait within the margin is the caller's alone: no sleep, so nothing to learn from.
+    uint64_t margin = platform::sdl::SpinMargin();
+    ASSERT_GT(margin, SmallestSpinMargin + 64) << "every sleep would leave the margin as it is";
+    platform::IdleHint(static_cast<int32_t>(platform::sdl::UnitsFromNanoseconds(margin)));
+    EXPECT_EQ(platform::sdl::SpinMargin(), margin);
+}
+
+} // namespace
