@@ -31,11 +31,19 @@ uint16_t OffsetOf(uint16_t x, uint16_t y) {
     return static_cast<uint16_t>(PageWidth * y + x);
 }
 
-// The copies: rows of a length from one page offset to another, each a block move.
+// The most whole rows that one run of at most 65535 bytes holds.
+constexpr uint16_t WholeRowsInARun = 65535 / PageWidth;
+
+// The copies: rows of a length from one page offset to another, each a block move. Whole rows
+// lie end to end and go in one run, which wraps in the page just as the rows one by one would.
 void CopyRows(uint16_t source, uint16_t fromOffset, uint16_t destination, uint16_t toOffset,
               uint16_t length, uint16_t rows) {
     const uint8_t* from = PageBytes(source);
     uint8_t* to = PageBytes(destination);
+    if (length == PageWidth && rows <= WholeRowsInARun) {
+        CopyRun(to, toOffset, from, fromOffset, static_cast<uint16_t>(rows * PageWidth));
+        return;
+    }
     for (uint16_t r = 0; r < rows; ++r) {
         CopyRun(to, toOffset, from, fromOffset, length);
         fromOffset = static_cast<uint16_t>(fromOffset + PageWidth);
@@ -56,6 +64,11 @@ void FillRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour
     uint16_t offset = OffsetOf(x1, y1);
     uint16_t length = static_cast<uint16_t>(x2 - x1 + 1);
     uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1);
+    // Whole rows lie end to end: one run for all of them, as long as it is shorter than a page.
+    if (length == PageWidth && rows <= WholeRowsInARun) {
+        FillRun(page, offset, colour, static_cast<uint16_t>(rows * PageWidth));
+        return;
+    }
     for (uint16_t r = 0; r < rows; ++r) {
         FillRun(page, offset, colour, length);
         offset = static_cast<uint16_t>(offset + PageWidth);

@@ -141,4 +141,34 @@ TEST_F(PrimitivesTest, DrawingPastThePageEdgeWrapsInsideIt) {
     EXPECT_EQ(SetPixels(SecPage).size(), 0u);
 }
 
+// Whole rows go in one block move; past the page's end they wrap exactly as row by row.
+TEST_F(PrimitivesTest, WholeRowsFillAndCopyAsRowByRowWouldEvenPastThePageEnd) {
+    const std::pair<uint16_t, uint16_t> spans[] = {{0, 199}, {7, 8}, {150, 260}, {190, 204}};
+    std::vector<uint8_t> expected(65536);
+    for (auto [y1, y2] : spans) {
+        uint8_t* sec = PageBytes(SecPage);
+        uint8_t* screen = PageBytes(ScreenPage);
+        for (int i = 0; i < 65536; ++i)
+            sec[i] = static_cast<uint8_t>(i * 7), screen[i] = 0;
+        std::copy(sec, sec + 65536, expected.begin());
+        for (uint32_t y = y1; y <= y2; ++y)
+            for (uint32_t x = 0; x < 320; ++x)
+                expected[static_cast<uint16_t>(y * 320 + x)] = 9;
+        FillRect(0, y1, 319, y2, 9);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sec)) << y1 << " to " << y2;
+
+        std::fill(expected.begin(), expected.end(), 0);
+        for (uint32_t y = y1; y <= y2; ++y)
+            for (uint32_t x = 0; x < 320; ++x) {
+                uint16_t at = static_cast<uint16_t>(y * 320 + x);
+                expected[at] = sec[at];
+            }
+        CopyRect(0, y1, 319, y2, SecPage, ScreenPage);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), screen)) << y1 << " to " << y2;
+        std::fill(screen, screen + 65536, 0);
+        CopyRectBytes(0, y1, 319, y2, SecPage, ScreenPage);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), screen)) << y1 << " to " << y2;
+    }
+}
+
 } // namespace
