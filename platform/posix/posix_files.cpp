@@ -21,9 +21,30 @@ constexpr int NameBytes = 256;
 struct OpenFileSlot {
     int descriptor; // -1 when free
     char name[NameBytes];
+    uint32_t aheadNext; // the next byte of the read-ahead to hand out
+    uint32_t aheadEnd;  // where the read-ahead's bytes end
 };
 OpenFileSlot Slots[MaxOpen];
 bool SlotsReady = false;
+
+// Reads go through a read-ahead of up to a whole picture file (64004 bytes), so a picture read
+// row by row costs one system call instead of two hundred. Only the slots in use touch theirs.
+constexpr uint32_t ReadAheadBytes = 65536;
+uint8_t ReadAhead[MaxOpen][ReadAheadBytes];
+
+// Forgets a slot's read-ahead and puts its descriptor back at the position the game sees, so a
+// write, a seek or another handle's write meets the file as without it.
+void DropReadAhead(OpenFileSlot& slot) {
+    if (slot.descriptor >= 0 && slot.aheadNext < slot.aheadEnd)
+        ::lseek(slot.descriptor, -static_cast<off_t>(slot.aheadEnd - slot.aheadNext), SEEK_CUR);
+    slot.aheadNext = slot.aheadEnd = 0;
+}
+
+// Before anything changes a file: no slot may hand out bytes read before the change.
+void DropEveryReadAhead() {
+    for (OpenFileSlot& slot : Slots)
+        DropReadAhead(slot);
+}
 
 struct Fault {
     FileOperation operation;
@@ -123,6 +144,7 @@ uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
         int descriptor = ::open(name, flags | O_CLOEXEC, 0644);
         if (descriptor < 0) return ErrorForPath(name, errno);
         Slots[i].descriptor = descriptor;
+        Slots[i].aheadNext = Slots[i].aheadEnd = 0;
         std::snprintf(Slots[i].name, NameBytes, "%s", name);
         handle = static_cast<FileHandle>(FirstHandle + i);
         return 0;
@@ -174,6 +196,7 @@ void ResetFiles() {
     for (OpenFileSlot& slot : Slots) {
         if (slot.descriptor >= 0) ::close(slot.descriptor);
         slot.descriptor = -1;
+        slot.aheadNext = slot.aheadEnd = 0;
     }
     FaultCount = 0;
 }
@@ -191,6 +214,7 @@ uint16_t OpenFile(const char* name, FileHandle& handle) {
 
 uint16_t CreateFile(const char* name, FileHandle& handle) {
     if (uint16_t fault = PlannedFault(FileOperation::Create, name)) return fault;
+    posix::DropEveryReadAhead();
     return posix::OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
 }
 
@@ -202,12 +226,21 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& don
     if (fault != 0 && fault != ShortTransfer) return fault;
     uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
     auto* bytes = static_cast<uint8_t*>(buffer);
+    uint8_t* ahead = posix::ReadAhead[slot - posix::Slots];
     while (done < wanted) {
-        ssize_t got = ::read(slot->descriptor, bytes + done, wanted - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return posix::DosErrorFor(errno);
-        if (got == 0) break;
-        done = static_cast<uint16_t>(done + got);
+        if (slot->aheadNext == slot->aheadEnd) {
+            ssize_t got = ::read(slot->descriptor, ahead, posix::ReadAheadBytes);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return posix::DosErrorFor(errno);
+            if (got == 0) break;
+            slot->aheadNext = 0;
+            slot->aheadEnd = static_cast<uint32_t>(got);
+        }
+        uint32_t part = slot->aheadEnd - slot->aheadNext;
+        if (part > static_cast<uint32_t>(wanted - done)) part = wanted - done;
+        std::memcpy(bytes + done, ahead + slot->aheadNext, part);
+        slot->aheadNext += part;
+        done = static_cast<uint16_t>(done + part);
     }
     return 0;
 }
@@ -218,6 +251,7 @@ uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16
     if (slot == nullptr) return 6;
     uint16_t fault = PlannedFault(FileOperation::Write, slot->name);
     if (fault != 0 && fault != ShortTransfer) return fault;
+    posix::DropEveryReadAhead();
     uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (done < wanted) {
@@ -235,6 +269,7 @@ uint16_t SeekFile(FileHandle handle, uint32_t position) {
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return 6;
     if (uint16_t fault = PlannedFault(FileOperation::Seek, slot->name)) return fault;
+    slot->aheadNext = slot->aheadEnd = 0; // the seek is absolute: where the game sees it
     if (::lseek(slot->descriptor, static_cast<off_t>(position), SEEK_SET) < 0)
         return posix::DosErrorFor(errno);
     return 0;
@@ -248,12 +283,14 @@ uint16_t CloseFile(FileHandle handle) {
     int result = ::close(slot->descriptor);
     int hostError = errno;
     slot->descriptor = -1;
+    slot->aheadNext = slot->aheadEnd = 0;
     if (fault != 0) return fault;
     return result < 0 ? posix::DosErrorFor(hostError) : 0;
 }
 
 uint16_t RenameFile(const char* from, const char* to) {
     if (uint16_t fault = PlannedFault(FileOperation::Rename, from, to)) return fault;
+    posix::DropEveryReadAhead();
     // The new contents must be on the disk before the name points at them.
     int descriptor = ::open(from, O_RDONLY | O_CLOEXEC);
     if (descriptor >= 0) {
@@ -265,6 +302,7 @@ uint16_t RenameFile(const char* from, const char* to) {
 }
 
 uint16_t DeleteFile(const char* name) {
+    posix::DropEveryReadAhead();
     if (::unlink(name) < 0) return posix::DosErrorFor(errno);
     return 0;
 }
