@@ -19,6 +19,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace platform::sdl {
 namespace {
@@ -209,17 +212,25 @@ SDL_Window* CreateWindow() {
     return window;
 }
 
-// True when whoever started the game asked SDL for its software renderer by name.
-bool SoftwareAsked() {
+// True when the processor is to draw the picture: asked for by name (SDL_RENDER_DRIVER), or,
+// when no renderer is named, on a machine without a graphics processor's device, where the
+// only OpenGL there is runs on the processor; finding that out through OpenGL itself would load
+// it, tens of megabytes and a tenth of a second, only to put it aside.
+bool SoftwareChosen() {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+    if (asked != nullptr && *asked != 0) return SDL_strcasecmp(asked, "software") == 0;
+#if defined(__linux__)
+    return access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0;
+#else
+    return false;
+#endif
 }
 
 void OpenWindow() {
     StartVideo();
     // The window stays hidden until it can show the picture, so no half-made window flashes
     // up and the first one seen is the one that stays.
-    bool software = SoftwareAsked();
+    bool software = SoftwareChosen();
     if (!software) {
         Window = CreateWindow();
         // No vertical sync: a present must never hold up the game's own timing.
