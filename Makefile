@@ -32,11 +32,12 @@ play: build
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
+# The benchmarks, built in Release in build-bench/; the figures go to $(BUILD)/bench/results.json.
 bench: deps
 	@tools/setup.sh libbenchmark-dev python3
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@bench/run.sh build-bench
+	@bench/run.sh build-bench $(BUILD)/bench
 
 # A longer fuzzing run: every target for FUZZ_SECONDS (default ten minutes) each.
 FUZZ_SECONDS ?= 600

@@ -40,3 +40,5 @@ with open(os.path.join(out, "results.json"), "w") as f:
 width = max(len(r["name"]) for r in results)
 for r in results:
     print(f'{r["name"]:<{width}}  {r["value"]:>14} {r["unit"]:<8} {r["goal"]:<12} {met(r["value"], r["goal"])}')
+verdicts = [met(r["value"], r["goal"]) for r in results if r["goal"]]
+print(f'{verdicts.count("ok")} of {len(verdicts)} goals met; results in {os.path.join(out, "results.json")}')

@@ -1,4 +1,6 @@
-// The drawing primitives against the C library's block moves, on the real pages.
+// The drawing primitives against the C library's block moves, on the real pages, and the fit
+// test that the play loop runs for every move.
+#include "game/pieces.h"
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
@@ -25,7 +27,8 @@ void PreparePages() {
     for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
         FontGlyphs[n].width = 7;
         FontGlyphs[n].height = 9;
-        for (int i = 0; i < 63; ++i) FontGlyphs[n].pixels[i] = static_cast<uint8_t>(i % 3 ? n : 0);
+        for (int i = 0; i < 63; ++i)
+            FontGlyphs[n].pixels[i] = static_cast<uint8_t>(i % 3 ? n : 0);
     }
     ready = true;
 }
@@ -89,6 +92,33 @@ void ScoreLineDrawText(benchmark::State& state) {
     }
 }
 BENCHMARK(ScoreLineDrawText);
+
+// One fit test per iteration, going through every kind in every rotation at every column of a
+// half-filled well, near the top and low in it: the tests of one move each.
+void PieceFitsInAWell(benchmark::State& state) {
+    for (int col = 1; col <= PlayfieldColumns; ++col)
+        for (int row = PlayfieldTopRow; row <= PlayfieldBottomRow; ++row)
+            PlayfieldCell(col, row) = row > 10 && (col + row) % 3 != 0 ? 2 : EmptyCell;
+    struct Test {
+        uint8_t kind, rotation;
+        int8_t x, y;
+    };
+    static Test tests[512];
+    int count = 0;
+    for (uint8_t kind = 1; kind <= 7; ++kind)
+        for (uint8_t rotation = 1; rotation <= RotationCount[kind - 1]; ++rotation)
+            for (int8_t x = -1; x <= 9; ++x)
+                for (int8_t y : {int8_t{-3}, int8_t{8}})
+                    tests[count++] = Test{kind, rotation, x, y};
+    int next = 0;
+    for (auto _ : state) {
+        const Test& test = tests[next];
+        PieceKind = test.kind;
+        benchmark::DoNotOptimize(PieceFits(test.x, test.y, test.rotation));
+        next = next + 1 == count ? 0 : next + 1;
+    }
+}
+BENCHMARK(PieceFitsInAWell);
 
 } // namespace
 

@@ -85,8 +85,7 @@ void CheckScreen() {
         }
 }
 
-void CheckFrame() {
-    ++Figures.frames;
+void CheckWell() {
     if (!GameOverFlag && !PieceFits(PieceX, PieceY, PieceRotation))
         Violation("the falling piece does not fit where it is");
     for (int col = 1; col <= 9; ++col)
@@ -94,6 +93,12 @@ void CheckFrame() {
             uint8_t cell = PlayfieldCell(col, row);
             if (cell < 1 || cell > 8) Violation("a cell holds a value outside 1 to 8");
         }
+}
+
+// Counts the frame, and checks it unless only the play is wanted.
+void CheckFrame() {
+    ++Figures.frames;
+    if (Settings.checks) CheckWell();
     int32_t scored = Score - LastScore;
     uint16_t cleared = static_cast<uint16_t>(LinesCleared - LastLines);
     if (scored != 0 || cleared != 0) {
@@ -109,7 +114,7 @@ void CheckFrame() {
     if (FallDelay != delay) Violation("FallDelay does not follow the level");
     if (DrawTarget != ScreenPage) Violation("DrawTarget is not the screen");
     if (Level > Figures.highestLevel) Figures.highestLevel = Level;
-    CheckScreen();
+    if (Settings.checks) CheckScreen();
 }
 
 // --- the bots ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@ struct SoakSettings {
     uint32_t games = 100;
     uint32_t seed = 1;
     bool smart = false; // plays to clear rows instead of pressing keys at random
+    bool checks = true; // false: only plays and counts, for the benchmark of the simulation
 };
 
 struct SoakFigures {
