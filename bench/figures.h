@@ -35,6 +35,7 @@ struct Figures {
                 " {\"name\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", \"goal\": \"%s\"}%s\n",
                 list[i].name.c_str(), list[i].value, list[i].unit.c_str(), list[i].goal.c_str(),
                 i + 1 < list.size() ? "," : "");
+        std::fputs("]\n", file);
         bool ok = std::ferror(file) == 0;
         return std::fclose(file) == 0 && ok;
     }

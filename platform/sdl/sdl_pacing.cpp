@@ -35,7 +35,7 @@ void HandleEventsUntil(uint64_t moment) {
 } // namespace
 
 uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness) {
-    if (lateness > margin / 4 * 3) {
+    if (lateness > margin / 2) {
         uint64_t grown = margin + margin / 2;
         return grown < LargestSpinMargin ? grown : LargestSpinMargin;
     }

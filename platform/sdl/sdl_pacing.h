@@ -18,8 +18,9 @@ constexpr uint64_t LargestSpinMargin = 4000000;
 constexpr uint64_t EventWaitGuard = 2000000;
 
 // The margin after a wake-up this late (nanoseconds past the moment asked for): half as large
-// again after one that used more than three quarters of it, a sixty-fourth nearer the smallest
-// after a punctual one, so that it settles just above the wake-ups' usual lateness.
+// again after one that used more than half of it, a sixty-fourth nearer the smallest after a
+// punctual one. It settles where about one wake-up in fifty uses half of it, so that hardly one
+// in five hundred ends past the deadline.
 uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness);
 
 // The margin now; the pacing benchmark reports it.

@@ -22,8 +22,8 @@ TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
     };
     const Case cases[] = {
         {200000, 0, 200000 - 180000 / 64},      // punctual: a sixty-fourth nearer the smallest
-        {200000, 150000, 200000 - 180000 / 64}, // three quarters used is still punctual
-        {200000, 150001, 300000},               // more than that: half as large again
+        {200000, 100000, 200000 - 180000 / 64}, // half used is still punctual
+        {200000, 100001, 300000},               // more than that: half as large again
         {200000, 5000000, 300000}, // even a wake-up far past the end grows only by half
         {SmallestSpinMargin, 0, SmallestSpinMargin},
         {SmallestSpinMargin + 63, 0, SmallestSpinMargin + 63}, // the step rounds down to nothing
