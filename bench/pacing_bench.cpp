@@ -60,6 +60,7 @@ void FixedMarginWait(int32_t count) {
 struct Pacing {
     double p99ErrorUs;
     double maxErrorUs;
+    int over25Us; // periods more than 25 us off
     double meanOverPercent;
     double cpuPercent;
 };
@@ -86,8 +87,12 @@ Pacing Measure(void (*wait)(int32_t), int32_t count, int frames) {
     double cpu = static_cast<double>(CpuNanoseconds() - cpuStart);
     double wall = static_cast<double>(MonotonicNanoseconds() - wallStart);
     std::sort(errors.begin(), errors.end());
-    size_t p99 = errors.size() * 99 / 100;
-    return Pacing{errors[p99] / 1000, errors.back() / 1000,
+    // The nearest-rank 99th percentile: the smallest error that 99% of the periods reach
+    // no further than.
+    size_t p99 = (errors.size() * 99 + 99) / 100 - 1;
+    int over =
+        static_cast<int>(errors.end() - std::upper_bound(errors.begin(), errors.end(), 25000.0));
+    return Pacing{errors[p99] / 1000, errors.back() / 1000, over,
                   (sum / frames - nominal) / nominal * 100, cpu / wall * 100};
 }
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
                            " units (" + c.name + "): ";
         figures.Add(what + "p99 period error", pacing.p99ErrorUs, "us", "<= 25");
         figures.Add(what + "largest period error", pacing.maxErrorUs, "us", "");
+        figures.Add(what + "periods more than 25 us off", pacing.over25Us, "periods", "");
         figures.Add(what + "mean period over nominal", pacing.meanOverPercent, "%", "<= 0.1");
         figures.Add(what + "CPU time / wall time", pacing.cpuPercent, "%", "<= 2");
         figures.Add(what + "spin margin at the end", platform::sdl::SpinMargin() / 1000.0, "us",
