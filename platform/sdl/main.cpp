@@ -5,6 +5,7 @@
 
 int main() {
     int code = platform::RunProgram(QuibboProgram);
+    platform::sdl::NoteEndingCode(code);
     platform::sdl::StopVideo();
     return code;
 }

@@ -292,8 +292,12 @@ bool ShowsNothing(const char* driver) {
 // Xlib ends the program through exit() when its display goes away (the X server ended, the
 // connection broke), and SDL's clean-up would then wait for the dead display forever, spinning.
 // So an exit while SDL's video still runs ends at once; the normal end has stopped it first.
+int EndingCode = -1;
+
 void EndWithoutDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    // The program had already ended and saved what it keeps; the window was being closed.
+    if (EndingCode >= 0) std::_Exit(EndingCode);
     std::fputs("QUIBBO lost its display: the window is gone.\n", stderr);
     std::fflush(stderr);
     std::_Exit(NoDisplayExitCode);
@@ -314,6 +318,10 @@ void StartVideo() {
     // The game reads only the keyboard; the mouse would only wake its waits.
     for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
+}
+
+void NoteEndingCode(int code) {
+    EndingCode = code;
 }
 
 void StopVideo() {

@@ -17,6 +17,10 @@ void StartVideo();
 // Closes the window and ends SDL; the entry point calls it once the program has returned.
 void StopVideo();
 
+// The program's exit code, told before StopVideo: an X error that SDL's clean-up meets while it
+// closes the window then ends the program with that code instead of the lost-display one.
+void NoteEndingCode(int code);
+
 // True while the window is open (the program is in mode 13h).
 bool DisplayOpen();
 
