@@ -5,6 +5,7 @@
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
 #include "graphics/primitives.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
 
 #include <benchmark/benchmark.h>
@@ -119,6 +120,25 @@ void PieceFitsInAWell(benchmark::State& state) {
     }
 }
 BENCHMARK(PieceFitsInAWell);
+
+// A present in the desktop's software path: the picture into a 1280 x 960 window's pixels
+// through the colour table, the whole of it, and the part of a piece that moved one cell.
+void WindowDrawScaled(benchmark::State& state, platform::DisplayRect part) {
+    PreparePages();
+    static uint32_t colours[256];
+    static uint32_t window[1280 * 960];
+    for (uint32_t i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | i * 0x010101u;
+    platform::DisplayRect view = platform::AspectViewport(1280, 960);
+    platform::DisplayRect area = platform::ScaledArea(view, part);
+    for (auto _ : state) {
+        platform::DrawScaled(PageBytes(ScreenPage), colours, view, area,
+                             reinterpret_cast<uint8_t*>(window), 1280 * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(WindowDrawScaled, WholeWindow, platform::DisplayRect{0, 0, 320, 200});
+BENCHMARK_CAPTURE(WindowDrawScaled, MovedPiece, platform::DisplayRect{145, 40, 30, 50});
 
 } // namespace
 
