@@ -2,6 +2,7 @@
 
 #include "graphics/pages.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -34,13 +35,22 @@ uint16_t OffsetOf(uint16_t x, uint16_t y) {
 // The most whole rows that one run of at most 65535 bytes holds.
 constexpr uint16_t WholeRowsInARun = 65535 / PageWidth;
 
+// True when the bytes at the two places overlap without being the same: a copy within a page
+// to another row, which must go row by row, top row first, as the PC copied it.
+bool Overlap(const uint8_t* to, const uint8_t* from, uint32_t count) {
+    auto a = reinterpret_cast<uintptr_t>(to), b = reinterpret_cast<uintptr_t>(from);
+    return a != b && a < b + count && b < a + count;
+}
+
 // The copies: rows of a length from one page offset to another, each a block move. Whole rows
 // lie end to end and go in one run, which wraps in the page just as the rows one by one would.
 void CopyRows(uint16_t source, uint16_t fromOffset, uint16_t destination, uint16_t toOffset,
               uint16_t length, uint16_t rows) {
     const uint8_t* from = PageBytes(source);
     uint8_t* to = PageBytes(destination);
-    if (length == PageWidth && rows <= WholeRowsInARun) {
+    uint32_t whole = static_cast<uint32_t>(rows) * PageWidth;
+    if (length == PageWidth && rows <= WholeRowsInARun &&
+        !Overlap(to + toOffset, from + fromOffset, whole)) {
         CopyRun(to, toOffset, from, fromOffset, static_cast<uint16_t>(rows * PageWidth));
         return;
     }

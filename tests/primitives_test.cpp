@@ -171,4 +171,17 @@ TEST_F(PrimitivesTest, WholeRowsFillAndCopyAsRowByRowWouldEvenPastThePageEnd) {
     }
 }
 
+// A copy of whole rows to other rows of the same page goes row by row, top first, as on the PC:
+// rows that the copy has already written are copied again.
+TEST_F(PrimitivesTest, WholeRowsCopiedOntoOverlappingRowsGoRowByRow) {
+    uint8_t* sec = PageBytes(SecPage);
+    for (int i = 0; i < 65536; ++i)
+        sec[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    std::vector<uint8_t> expected(sec, sec + 65536);
+    for (int row = 0; row < 100; ++row)
+        std::memmove(&expected[(row + 50) * 320], &expected[row * 320], 320);
+    CopyRectTo(0, 0, 319, 99, 0, 50, SecPage, SecPage);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sec));
+}
+
 } // namespace
