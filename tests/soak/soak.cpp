@@ -241,8 +241,9 @@ void PrepareMachine() {
     InitKeyboard();
     CalibrateTimer();
     // No score reaches the list, so no game asks for a name.
-    for (HighScoreEntry& entry : HighScoreTable) std::memset(&entry, 0x7F, sizeof entry);
-    for (HighScoreEntry& entry : HighScoreTable) entry.score[3] = 0x7F, entry.nameLength = 0;
+    static const uint8_t noName[1] = {0};
+    for (uint8_t place = 1; place <= HighScorePlaces; ++place)
+        SetScoreEntry(HighScoreTable, place, noName, 0, INT32_MAX);
     EnterGraphicsMode();
     // Tiles that differ in every pixel, so the screen check tells each from the others; the
     // empty tile is colour 0 like the well it is drawn into.
