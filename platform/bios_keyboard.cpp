@@ -15,7 +15,9 @@ bool ScanCodePending = false;
 uint8_t PendingScanCode = 0;
 bool BreakNoted = false;
 
-bool BufferEmpty() { return Head == Tail; }
+bool BufferEmpty() {
+    return Head == Tail;
+}
 
 [[noreturn]] void ActOnBreak() {
     BreakNoted = false;
@@ -39,7 +41,9 @@ void FlushBiosKeys() {
     ScanCodePending = false;
 }
 
-void NoteBreak() { BreakNoted = true; }
+void NoteBreak() {
+    BreakNoted = true;
+}
 
 bool KeyWaiting() {
     backend::PollKeys();
@@ -54,7 +58,8 @@ uint8_t ReadBiosKey() {
         ScanCodePending = false;
         return PendingScanCode;
     }
-    while (BufferEmpty() && !BreakNoted) backend::WaitForKey();
+    while (BufferEmpty() && !BreakNoted)
+        backend::WaitForKey();
     if (BreakNoted) ActOnBreak();
     uint16_t word = Buffer[Head];
     Head = static_cast<uint8_t>((Head + 1) & 15);

@@ -73,8 +73,10 @@ size_t Utf8ToCp437(const char* text, size_t length, uint8_t* out, size_t capacit
         bool valid = i + extra < length;
         for (int k = 1; valid && k <= extra; ++k) {
             uint8_t next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            else codePoint = (codePoint << 6) | (next & 0x3F);
+            if ((next & 0xC0) != 0x80)
+                valid = false;
+            else
+                codePoint = (codePoint << 6) | (next & 0x3F);
         }
         if (!valid) {
             ++i;

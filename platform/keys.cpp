@@ -116,9 +116,15 @@ const KeyInfo* KeyByCode(uint8_t code, bool extended) {
     return nullptr;
 }
 
-const KeyInfo& ShiftKey() { return *FindKey("Shift"); }
-const KeyInfo& CtrlKey() { return *FindKey("Ctrl"); }
-const KeyInfo& AltKey() { return *FindKey("Alt"); }
+const KeyInfo& ShiftKey() {
+    return *FindKey("Shift");
+}
+const KeyInfo& CtrlKey() {
+    return *FindKey("Ctrl");
+}
+const KeyInfo& AltKey() {
+    return *FindKey("Alt");
+}
 
 uint16_t BiosWordFor(const KeyInfo& key, uint8_t modifiers) {
     if (modifiers & ModAlt) return key.alt;

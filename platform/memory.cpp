@@ -1,8 +1,8 @@
 // A small real-mode memory model: one arena stands for conventional memory, so the segment
 // arithmetic of the off-screen page works as on the PC while every segment handed out keeps
 // 64 KB of host memory behind it.
-#include "platform/backend.h"
 #include "platform/memory.h"
+#include "platform/backend.h"
 
 #include <cstdlib>
 
@@ -23,10 +23,12 @@ bool BlockGiven = false;
 
 } // namespace
 
-uint32_t LargestFreeBlock() { return BlockGiven ? 0 : ReportedFree; }
+uint32_t LargestFreeBlock() {
+    return BlockGiven ? 0 : ReportedFree;
+}
 
 FarPointer AllocateBlock(uint16_t bytes) {
-    (void)bytes; // the one block always fits the arena
+    (void)bytes;                  // the one block always fits the arena
     if (BlockGiven) std::abort(); // the game allocates once; a second request is a fault of ours
     BlockGiven = true;
     return FarPointer{FirstBlockOffset, ArenaSegment};
@@ -39,7 +41,9 @@ uint8_t* SegmentAddress(uint16_t segment) {
     return Arena + start;
 }
 
-void SetReportedFreeMemory(uint32_t bytes) { ReportedFree = bytes; }
+void SetReportedFreeMemory(uint32_t bytes) {
+    ReportedFree = bytes;
+}
 
 void ResetMemory() {
     ReportedFree = DefaultFreeMemory;

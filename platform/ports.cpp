@@ -33,14 +33,18 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
     if (vector == 9) KeyboardVector = handler;
 }
 
-bool GameOwnsKeyboard() { return KeyboardVector != BiosKeyboardInterrupt; }
+bool GameOwnsKeyboard() {
+    return KeyboardVector != BiosKeyboardInterrupt;
+}
 
 void RaiseKeyboardInterrupt(uint8_t byte) {
     KeyboardData = byte;
     KeyboardVector();
 }
 
-uint32_t EndOfInterruptCount() { return EndOfInterrupts; }
+uint32_t EndOfInterruptCount() {
+    return EndOfInterrupts;
+}
 
 uint8_t InPort(uint16_t port) {
     switch (port) {
@@ -54,9 +58,12 @@ uint8_t InPort(uint16_t port) {
         CounterHighNext = true;
         return static_cast<uint8_t>(count & 0xFF);
     }
-    case 0x60: return KeyboardData;
-    case 0x61: return KeyboardControl;
-    default: return 0xFF;
+    case 0x60:
+        return KeyboardData;
+    case 0x61:
+        return KeyboardControl;
+    default:
+        return 0xFF;
     }
 }
 

@@ -14,7 +14,9 @@ uint16_t ForcedNext = 0;
 
 } // namespace
 
-void SeedRandom(uint32_t seed) { Seed = seed; }
+void SeedRandom(uint32_t seed) {
+    Seed = seed;
+}
 
 uint16_t RandomBelow(uint16_t range) {
     if (ForcedNext < ForcedCount) return static_cast<uint16_t>(Forced[ForcedNext++] % range);
@@ -24,7 +26,8 @@ uint16_t RandomBelow(uint16_t range) {
 
 void ForceRandomValues(const uint16_t* values, uint16_t count) {
     if (count > MaxForced) count = MaxForced;
-    for (uint16_t i = 0; i < count; ++i) Forced[i] = values[i];
+    for (uint16_t i = 0; i < count; ++i)
+        Forced[i] = values[i];
     ForcedCount = count;
     ForcedNext = 0;
 }

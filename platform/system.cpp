@@ -1,6 +1,6 @@
 // The exit chain and the error report, the same on every backend.
-#include "platform/backend.h"
 #include "platform/system.h"
+#include "platform/backend.h"
 
 #include <cstdio>
 

@@ -21,16 +21,16 @@ struct DefaultLine {
 
 // The list a first start writes; the umlaut of the last line is the code page 437 byte 84h.
 const DefaultLine DefaultList[HighScorePlaces] = {
-    {"   Glass Otter", 1000},       {"     presents", 900},
-    {"      QUIBBO", 800},          {"------------------", 700},
-    {"    Written by", 600},        {" Kettenbrucker F.", 500},
-    {"       1994", 400},           {"------------------", 300},
-    {" Kannst Du mich", 200},       {"hier rausdr\x84ngen ?", 100},
+    {"   Glass Otter", 1000},       {"     presents", 900},      {"      QUIBBO", 800},
+    {"------------------", 700},    {"    Written by", 600},     {" Kettenbrucker F.", 500},
+    {"       1994", 400},           {"------------------", 300}, {" Kannst Du mich", 200},
+    {"hier rausdr\x84ngen ?", 100},
 };
 
 void StoreScore(HighScoreEntry& entry, int32_t score) {
     uint32_t bits = static_cast<uint32_t>(score);
-    for (int i = 0; i < 4; ++i) entry.score[i] = static_cast<uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        entry.score[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
 void StoreName(HighScoreEntry& entry, const uint8_t* name, uint8_t nameLength) {
@@ -49,7 +49,8 @@ void StoreName(HighScoreEntry& entry, const uint8_t* name, uint8_t nameLength) {
 
 int32_t EntryScore(const HighScoreEntry& entry) {
     uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(entry.score[i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint32_t>(entry.score[i]) << (8 * i);
     return static_cast<int32_t>(bits);
 }
 
@@ -98,8 +99,7 @@ void SetScoreEntry(HighScoreList& table, uint8_t place, const uint8_t* name, uin
     StoreScore(table[place - 1], score);
 }
 
-void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength,
-                     int32_t score) {
+void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength, int32_t score) {
     // From place 10 upwards, the last place that passes wins, so a tie goes above.
     uint8_t newPlace = 0;
     for (uint8_t place = HighScorePlaces; place >= 1; --place)

@@ -9,9 +9,9 @@ constexpr uint8_t HighScoreNameCapacity = 20;
 
 // One line of the list, 25 bytes, the same in memory and in the file.
 struct HighScoreEntry {
-    uint8_t nameLength;                     // 0 to 20
-    uint8_t name[HighScoreNameCapacity];    // code page 437; bytes past nameLength mean nothing
-    uint8_t score[4];                       // signed 32-bit, little-endian
+    uint8_t nameLength;                  // 0 to 20
+    uint8_t name[HighScoreNameCapacity]; // code page 437; bytes past nameLength mean nothing
+    uint8_t score[4];                    // signed 32-bit, little-endian
 };
 static_assert(sizeof(HighScoreEntry) == 25, "an entry is 25 bytes, as in the file");
 
@@ -46,8 +46,7 @@ void SetScoreEntry(HighScoreList& table, uint8_t place, const uint8_t* name, uin
                    int32_t score);
 
 // Enters a name and score at the place the score earns (a tie goes above); place 10 is lost.
-void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength,
-                     int32_t score);
+void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength, int32_t score);
 
 // Start-up step: loads "scores.hgh", or sets the default list and writes it at once.
 void LoadOrCreateHighScores();

@@ -33,8 +33,10 @@ TEST_F(EdgesTest, IntervalsAcrossTheTickCountWrapMeasureAsAnyOther) {
 TEST_F(EdgesTest, BestScoresFilesOfEveryLengthLoadOrStopWithError100) {
     // A valid list and 50 bytes more; every prefix of it is tried.
     std::vector<uint8_t> full(300);
-    for (size_t i = 0; i < full.size(); ++i) full[i] = static_cast<uint8_t>(i * 37 + 11);
-    for (size_t place = 0; place < 10; ++place) full[place * 25] = static_cast<uint8_t>(place * 2);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t place = 0; place < 10; ++place)
+        full[place * 25] = static_cast<uint8_t>(place * 2);
     for (size_t length = 0; length <= full.size(); ++length) {
         headless::Reset();
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);

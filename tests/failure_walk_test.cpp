@@ -7,9 +7,9 @@
 #include "runner_support.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,7 +37,7 @@ struct Outcome {
 };
 
 Outcome RunWhole(bool withScores, const std::vector<uint8_t>& previous, FileOperation operation,
-            const char* file, uint16_t error, uint16_t nth, bool inject) {
+                 const char* file, uint16_t error, uint16_t nth, bool inject) {
     headless::Reset();
     std::remove("scores.hgh");
     std::remove("scores.hgh.tmp");
@@ -55,7 +55,7 @@ Outcome RunWhole(bool withScores, const std::vector<uint8_t>& previous, FileOper
 }
 
 class FailureWalkTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         CopyDataFiles();
@@ -82,7 +82,12 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
 
         // Every operation the run performed; of long runs of reads the first two, one in the
         // middle and the last.
-        struct Step { FileOperation operation; std::string file; uint16_t nth; bool textMode; };
+        struct Step {
+            FileOperation operation;
+            std::string file;
+            uint16_t nth;
+            bool textMode;
+        };
         std::vector<Step> steps;
         std::map<std::pair<int, std::string>, uint16_t> last;
         for (int i = 0; i < platform::posix::TracedCount(); ++i) {
@@ -101,21 +106,24 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
         ASSERT_LT(platform::posix::TracedCount(), platform::posix::TraceCapacity);
 
         for (const Step& step : steps) {
-            const bool transfer = step.operation == FileOperation::Read ||
-                                  step.operation == FileOperation::Write;
+            const bool transfer =
+                step.operation == FileOperation::Read || step.operation == FileOperation::Write;
             const uint16_t error = transfer ? ShortTransfer : 5;
-            const int expected =
-                step.operation == FileOperation::Read ? 100 : step.operation == FileOperation::Write ? 101 : 5;
+            const int expected = step.operation == FileOperation::Read    ? 100
+                                 : step.operation == FileOperation::Write ? 101
+                                                                          : 5;
             std::string what = std::string(platform::posix::OperationName(step.operation)) + ":" +
                                step.file + " #" + std::to_string(step.nth) +
                                (withScores ? " with scores.hgh" : " without scores.hgh");
-            Outcome outcome = RunWhole(withScores, previous, step.operation, step.file.c_str(), error,
-                                  step.nth, true);
+            Outcome outcome = RunWhole(withScores, previous, step.operation, step.file.c_str(),
+                                       error, step.nth, true);
             ++injected;
             EXPECT_EQ(outcome.code, expected) << what;
-            EXPECT_EQ(outcome.errors.rfind("Runtime error ", 0), 0u) << what << ": " << outcome.errors;
+            EXPECT_EQ(outcome.errors.rfind("Runtime error ", 0), 0u)
+                << what << ": " << outcome.errors;
             EXPECT_NE(outcome.errors.find(step.file), std::string::npos) << what;
-            EXPECT_EQ(outcome.mode, step.textMode ? platform::TextMode : platform::GraphicsMode320x200)
+            EXPECT_EQ(outcome.mode,
+                      step.textMode ? platform::TextMode : platform::GraphicsMode320x200)
                 << what;
             // The list afterwards: the one before the run, or the run's own, whole.
             if (withScores) {

@@ -24,7 +24,11 @@ const Loader Loaders[] = {
     {"font-", "yellow.fnx", [] { LoadFont("yellow.fnx"); }},
     {"tiles-", "lev.dat", LoadTiles},
     {"palette-", "klotzo.pal", LoadPalette},
-    {"picture-", "hint1.vpc", [] { DrawTarget = SecPage; LoadPicture(0, 0, "hint1.vpc"); }},
+    {"picture-", "hint1.vpc",
+     [] {
+         DrawTarget = SecPage;
+         LoadPicture(0, 0, "hint1.vpc");
+     }},
     {"scores-", "scores.hgh", LoadOrCreateHighScores},
 };
 

@@ -12,7 +12,7 @@ using platform::posix::FileOperation;
 using platform::posix::ShortTransfer;
 
 class HighScoresTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);
@@ -35,13 +35,15 @@ TEST_F(HighScoresTest, FirstStartWritesTheDefaultList) {
     // Place 1: length 14, the name, zeros, 1000 little-endian.
     std::vector<uint8_t> first(file.begin(), file.begin() + 25);
     std::vector<uint8_t> expected = {14};
-    for (char c : std::string("   Glass Otter")) expected.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("   Glass Otter"))
+        expected.push_back(static_cast<uint8_t>(c));
     expected.resize(21, 0);
-    for (uint8_t b : {0xE8, 0x03, 0x00, 0x00}) expected.push_back(b);
+    for (uint8_t b : {0xE8, 0x03, 0x00, 0x00})
+        expected.push_back(b);
     EXPECT_EQ(first, expected);
-    const char* names[10] = {"   Glass Otter", "     presents", "      QUIBBO",
-                             "------------------", "    Written by", " Kettenbrucker F.",
-                             "       1994", "------------------", " Kannst Du mich",
+    const char* names[10] = {"   Glass Otter",       "     presents",      "      QUIBBO",
+                             "------------------",   "    Written by",     " Kettenbrucker F.",
+                             "       1994",          "------------------", " Kannst Du mich",
                              "hier rausdr\x84ngen ?"};
     for (uint8_t place = 1; place <= 10; ++place) {
         EXPECT_EQ(Name(place), names[place - 1]);
@@ -52,7 +54,11 @@ TEST_F(HighScoresTest, FirstStartWritesTheDefaultList) {
 }
 
 TEST_F(HighScoresTest, InsertionPlaces) {
-    struct Case { int32_t score; uint8_t place; const char* movedTo8; };
+    struct Case {
+        int32_t score;
+        uint8_t place;
+        const char* movedTo8;
+    };
     for (Case c : {Case{650, 5, "       1994"}, Case{700, 4, "       1994"},
                    Case{100, 10, "------------------"}, Case{5000, 1, "       1994"}}) {
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);
@@ -116,7 +122,12 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
     LoadOrCreateHighScores();
     std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
     Insert("Lost", 5000);
-    struct Case { FileOperation operation; uint16_t error; uint16_t nth; uint8_t code; };
+    struct Case {
+        FileOperation operation;
+        uint16_t error;
+        uint16_t nth;
+        uint8_t code;
+    };
     for (Case c : {Case{FileOperation::Write, ShortTransfer, 4, 101},
                    Case{FileOperation::Write, 29, 1, 29}, Case{FileOperation::Create, 5, 1, 5},
                    Case{FileOperation::Close, 6, 1, 6}, Case{FileOperation::Rename, 5, 1, 5}}) {
@@ -125,7 +136,8 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunUntilEnd([] { SaveHighScores(HighScoreTable, "scores.hgh"); }), c.code);
         char line[64];
-        std::snprintf(line, sizeof line, "Runtime error %03u at SaveHighScores scores.hgh\n", c.code);
+        std::snprintf(line, sizeof line, "Runtime error %03u at SaveHighScores scores.hgh\n",
+                      c.code);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
         EXPECT_EQ(ReadFileBytes("scores.hgh"), before);
         EXPECT_FALSE(FileExists("scores.hgh.tmp"));
@@ -142,7 +154,8 @@ TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunUntilEnd(LoadOrCreateHighScores), error);
         char line[64];
-        std::snprintf(line, sizeof line, "Runtime error %03u at LoadHighScores scores.hgh\n", error);
+        std::snprintf(line, sizeof line, "Runtime error %03u at LoadHighScores scores.hgh\n",
+                      error);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
         EXPECT_EQ(ReadFileBytes("scores.hgh"), std::vector<uint8_t>(250, 3));
     }

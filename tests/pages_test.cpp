@@ -39,10 +39,12 @@ TEST_F(PagesTest, EnteringGraphicsModeClearsTheScreenAndLoadsTheDefaultPalette) 
 
 TEST_F(PagesTest, SetPaletteBlockKeepsSixBitsAndSetsOnlyItsEntries) {
     std::vector<uint8_t> table(768);
-    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint8_t>(i);
     SetPaletteBlock(table.data(), 0, 255);
     const uint8_t* dac = platform::DacEntries();
-    for (int i = 0; i < 768; ++i) ASSERT_EQ(dac[i], i & 0x3F);
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(dac[i], i & 0x3F);
 
     std::vector<uint8_t> before(dac, dac + 768);
     uint8_t one[3] = {1, 2, 3};
@@ -54,9 +56,12 @@ TEST_F(PagesTest, SetPaletteBlockKeepsSixBitsAndSetsOnlyItsEntries) {
 }
 
 TEST_F(PagesTest, SecPageStartsAtTheFirstParagraphAfterTheBlocksFirstByte) {
-    struct Case { uint16_t offset; uint16_t pageSegment; };
-    for (Case c : {Case{0, 0x2001}, Case{8, 0x2001}, Case{15, 0x2001}, Case{16, 0x2002},
-                   Case{20, 0x2002}}) {
+    struct Case {
+        uint16_t offset;
+        uint16_t pageSegment;
+    };
+    for (Case c :
+         {Case{0, 0x2001}, Case{8, 0x2001}, Case{15, 0x2001}, Case{16, 0x2002}, Case{20, 0x2002}}) {
         EXPECT_EQ(SecPageSegmentOf(platform::FarPointer{c.offset, 0x2000}), c.pageSegment)
             << "offset " << c.offset;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 class PrimitivesTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         InitDrawing();
@@ -39,18 +39,25 @@ TEST_F(PrimitivesTest, LineIsAFourConnectedStaircaseInEitherOrder) {
     uint8_t* page = PageBytes(SecPage);
     DrawLine(0, 0, 10, 3, 15);
     std::vector<std::pair<int, int>> drawn = SetPixels(SecPage);
-    std::sort(drawn.begin(), drawn.end(), [](auto a, auto b) { return std::tie(a.first, a.second) < std::tie(b.first, b.second); });
+    std::sort(drawn.begin(), drawn.end(), [](auto a, auto b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
     EXPECT_EQ(drawn, expected);
 
     std::memset(page, 0, 65536);
     DrawLine(10, 3, 0, 0, 15);
     drawn = SetPixels(SecPage);
-    std::sort(drawn.begin(), drawn.end(), [](auto a, auto b) { return std::tie(a.first, a.second) < std::tie(b.first, b.second); });
+    std::sort(drawn.begin(), drawn.end(), [](auto a, auto b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
     EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(PrimitivesTest, LinePixelCounts) {
-    struct Case { uint16_t x1, y1, x2, y2; size_t pixels; };
+    struct Case {
+        uint16_t x1, y1, x2, y2;
+        size_t pixels;
+    };
     for (Case c : {Case{76, 66, 25, 66, 52}, Case{25, 66, 76, 66, 52}, Case{114, 0, 114, 190, 191},
                    Case{5, 5, 5, 5, 1}, Case{205, 0, 205, 190, 191}, Case{0, 199, 319, 0, 519}}) {
         std::memset(PageBytes(SecPage), 0, 65536);
@@ -67,10 +74,14 @@ TEST_F(PrimitivesTest, FillRectCoversExactlyItsRectangle) {
     auto set = SetPixels(SecPage);
     ASSERT_EQ(set.size(), 49u);
     for (auto [x, y] : set) {
-        EXPECT_GE(x, 32); EXPECT_LE(x, 38); EXPECT_GE(y, 101); EXPECT_LE(y, 107);
+        EXPECT_GE(x, 32);
+        EXPECT_LE(x, 38);
+        EXPECT_GE(y, 101);
+        EXPECT_LE(y, 107);
     }
     FillRect(0, 0, 319, 199, 7);
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(PageBytes(SecPage)[i], 7);
+    for (int i = 0; i < 64000; ++i)
+        ASSERT_EQ(PageBytes(SecPage)[i], 7);
     EXPECT_EQ(SetPixels(ScreenPage).size(), 0u) << "only DrawTarget is written";
 }
 
@@ -101,7 +112,8 @@ TEST_F(PrimitivesTest, ImagesOpaqueAndMasked) {
 
 TEST_F(PrimitivesTest, CopiesBetweenAndWithinPages) {
     uint8_t* sec = PageBytes(SecPage);
-    for (int i = 0; i < 64000; ++i) sec[i] = static_cast<uint8_t>(i * 7);
+    for (int i = 0; i < 64000; ++i)
+        sec[i] = static_cast<uint8_t>(i * 7);
     CopyRect(0, 0, 319, 199, SecPage, ScreenPage);
     EXPECT_EQ(std::memcmp(PageBytes(ScreenPage), sec, 64000), 0);
 
@@ -120,7 +132,8 @@ TEST_F(PrimitivesTest, CopiesBetweenAndWithinPages) {
     FillRect(230, 20, 290, 30, 1);
     CopyRectTo(230, 31, 290, 41, 230, 20, SecPage, SecPage);
     for (int y = 20; y <= 30; ++y)
-        for (int x = 230; x <= 290; ++x) ASSERT_EQ(sec[y * 320 + x], before[y * 320 + x]);
+        for (int x = 230; x <= 290; ++x)
+            ASSERT_EQ(sec[y * 320 + x], before[y * 320 + x]);
 }
 
 TEST_F(PrimitivesTest, DrawingPastThePageEdgeWrapsInsideIt) {

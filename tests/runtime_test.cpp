@@ -17,8 +17,14 @@ using RuntimeTest = HeadlessTest;
 std::string Order;
 platform::ExitStep PreviousOfFirst = nullptr;
 platform::ExitStep PreviousOfSecond = nullptr;
-void FirstStep() { Order += "first "; platform::ExitHook = PreviousOfFirst; }
-void SecondStep() { Order += "second "; platform::ExitHook = PreviousOfSecond; }
+void FirstStep() {
+    Order += "first ";
+    platform::ExitHook = PreviousOfFirst;
+}
+void SecondStep() {
+    Order += "second ";
+    platform::ExitHook = PreviousOfSecond;
+}
 
 TEST_F(RuntimeTest, HaltRunsEveryExitStepLastRegisteredFirst) {
     Order.clear();
@@ -33,7 +39,11 @@ TEST_F(RuntimeTest, HaltRunsEveryExitStepLastRegisteredFirst) {
 }
 
 TEST_F(RuntimeTest, FileFailuresReportTheirDosNumbers) {
-    struct Case { void (*operation)(); const char* report; uint8_t code; };
+    struct Case {
+        void (*operation)();
+        const char* report;
+        uint8_t code;
+    };
     const Case cases[] = {
         {[] { platform::CheckedOpen("missing.dat", "LoadTiles"); },
          "Runtime error 002 at LoadTiles missing.dat\n", 2},
@@ -101,7 +111,10 @@ TEST_F(RuntimeTest, CtrlBreakIsSeenByKeyWaitingAndEndsTheNextRead) {
 }
 
 TEST_F(RuntimeTest, HostErrorsMapToDosNumbers) {
-    struct Case { int host; uint16_t dos; };
+    struct Case {
+        int host;
+        uint16_t dos;
+    };
     for (Case c : {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5},
                    Case{EROFS, 5}, Case{EBADF, 6}, Case{ENOSPC, 101}})
         EXPECT_EQ(platform::posix::DosErrorFor(c.host), c.dos) << c.host;

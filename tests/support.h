@@ -13,14 +13,14 @@
 
 // A test on a fresh headless machine, in an empty folder of its own.
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     // The folder the test runs in.
     std::string folder;
 
-private:
+  private:
     std::string previous;
 };
 

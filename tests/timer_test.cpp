@@ -7,7 +7,7 @@
 namespace {
 
 class TimerTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         TimerOverhead = 0;
@@ -46,7 +46,10 @@ TEST_F(TimerTest, WaitForAPassedCountTakesOneReading) {
 }
 
 TEST_F(TimerTest, OnlySixteenBitsOfTheTickDifferenceCount) {
-    struct Case { uint32_t ticksAgo; bool negative; };
+    struct Case {
+        uint32_t ticksAgo;
+        bool negative;
+    };
     for (Case c : {Case{32767, false}, Case{32768, true}, Case{65535, true}, Case{65536, false}}) {
         MarkTime();
         TimerMark.ticks -= c.ticksAgo;

@@ -17,8 +17,8 @@ int32_t UnitsBetween(const TimerReading& from, const TimerReading& to) {
     uint32_t tickDifference = to.ticks - from.ticks;
     uint32_t shifted = tickDifference << 16;
     int32_t countDifference = static_cast<int32_t>(from.count) - static_cast<int32_t>(to.count);
-    uint32_t result = shifted + static_cast<uint32_t>(countDifference) -
-                      static_cast<uint32_t>(TimerOverhead);
+    uint32_t result =
+        shifted + static_cast<uint32_t>(countDifference) - static_cast<uint32_t>(TimerOverhead);
     return static_cast<int32_t>(result);
 }
 
@@ -37,7 +37,9 @@ TimerReading ReadTimer() {
     }
 }
 
-void MarkTime() { TimerMark = ReadTimer(); }
+void MarkTime() {
+    TimerMark = ReadTimer();
+}
 
 int32_t ElapsedTime() {
     TimerNow = ReadTimer();

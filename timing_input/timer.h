@@ -21,9 +21,9 @@ extern TimerReading TimerNow;
 extern int32_t TimerOverhead;
 
 // The intervals the game waits for.
-constexpr int32_t FrameUnits = 15000;      // one frame of play
-constexpr int32_t NameEntryUnits = 20000;  // one pass of name entry
-constexpr int32_t LineClearUnits = 45000;  // one step of the line-clear animation
+constexpr int32_t FrameUnits = 15000;     // one frame of play
+constexpr int32_t NameEntryUnits = 20000; // one pass of name entry
+constexpr int32_t LineClearUnits = 45000; // one step of the line-clear animation
 
 // One consistent reading: read again whenever a timer interrupt came in during it.
 TimerReading ReadTimer();

@@ -9,9 +9,9 @@
 #include "platform/video.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <png.h>
 
 namespace headless {
@@ -65,7 +65,8 @@ uint64_t TimeOfDayUnits() {
 void SendSet1(const platform::KeyInfo& key, bool pressed) {
     uint8_t bytes[2];
     int count = platform::Set1Bytes(key, pressed, bytes);
-    for (int i = 0; i < count; ++i) platform::RaiseKeyboardInterrupt(bytes[i]);
+    for (int i = 0; i < count; ++i)
+        platform::RaiseKeyboardInterrupt(bytes[i]);
 }
 
 void SendModifiers(uint8_t modifiers, bool pressed) {
@@ -77,8 +78,10 @@ void SendModifiers(uint8_t modifiers, bool pressed) {
 const platform::KeyInfo* KeyForCharacter(uint8_t character, uint8_t& modifiers) {
     char name[2] = {static_cast<char>(character), 0};
     modifiers = 0;
-    if (character >= 'a' && character <= 'z') name[0] = static_cast<char>(character - 32);
-    else if (character >= 'A' && character <= 'Z') modifiers = platform::ModShift;
+    if (character >= 'a' && character <= 'z')
+        name[0] = static_cast<char>(character - 32);
+    else if (character >= 'A' && character <= 'Z')
+        modifiers = platform::ModShift;
     if (character == ' ') return platform::FindKey("Space");
     return platform::FindKey(name);
 }
@@ -124,12 +127,15 @@ void Deliver(const Event& event) {
             platform::NoteBreak();
         }
         break;
-    case EventKind::Shot: SaveScreen(ShotPaths[event.shot]); break;
+    case EventKind::Shot:
+        SaveScreen(ShotPaths[event.shot]);
+        break;
     }
 }
 
 void DeliverDue() {
-    while (NextEvent < EventCount && Events[NextEvent].at <= Units) Deliver(Events[NextEvent++]);
+    while (NextEvent < EventCount && Events[NextEvent].at <= Units)
+        Deliver(Events[NextEvent++]);
     if (StopUnits != 0 && Units >= StopUnits) Stop();
 }
 
@@ -160,8 +166,12 @@ void Schedule(const Event& event) {
 
 } // namespace
 
-uint64_t UnitsFromMs(double ms) { return static_cast<uint64_t>(std::llround(ms * UnitsPerSecond / 1000.0)); }
-double MsFromUnits(uint64_t units) { return static_cast<double>(units) * 1000.0 / UnitsPerSecond; }
+uint64_t UnitsFromMs(double ms) {
+    return static_cast<uint64_t>(std::llround(ms * UnitsPerSecond / 1000.0));
+}
+double MsFromUnits(uint64_t units) {
+    return static_cast<double>(units) * 1000.0 / UnitsPerSecond;
+}
 
 void Reset() {
     platform::ResetSharedState();
@@ -179,9 +189,13 @@ void Reset() {
     Text[0] = 0;
 }
 
-uint64_t Now() { return Units - StartUnits; }
+uint64_t Now() {
+    return Units - StartUnits;
+}
 
-void AdvanceClock(uint64_t units) { AdvanceTo(Units + units); }
+void AdvanceClock(uint64_t units) {
+    AdvanceTo(Units + units);
+}
 
 void ScheduleKey(uint64_t at, const platform::KeyInfo& key, uint8_t modifiers, bool pressed) {
     Schedule(Event{StartUnits + at, pressed ? EventKind::KeyDown : EventKind::KeyUp, modifiers, 0,
@@ -204,40 +218,59 @@ bool ScheduleShot(uint64_t at, const char* path) {
     return true;
 }
 
-uint64_t LastEventTime() { return EventCount == 0 ? 0 : Events[EventCount - 1].at - StartUnits; }
-uint32_t EventRoom() { return MaxEvents - EventCount; }
+uint64_t LastEventTime() {
+    return EventCount == 0 ? 0 : Events[EventCount - 1].at - StartUnits;
+}
+uint32_t EventRoom() {
+    return MaxEvents - EventCount;
+}
 
-void StopAt(uint64_t at) { StopUnits = at == 0 ? 0 : StartUnits + at; }
-bool WasStopped() { return Stopped; }
+void StopAt(uint64_t at) {
+    StopUnits = at == 0 ? 0 : StartUnits + at;
+}
+bool WasStopped() {
+    return Stopped;
+}
 
 void SetTimeOfDay(uint8_t hour, uint8_t minute, uint8_t second, uint8_t hundredths) {
     // The BIOS tick count follows the time of day, so the clock starts there.
     uint64_t elapsed = Units - StartUnits;
     uint64_t stop = StopUnits == 0 ? 0 : StopUnits - StartUnits;
-    for (uint32_t i = 0; i < EventCount; ++i) Events[i].at -= StartUnits;
+    for (uint32_t i = 0; i < EventCount; ++i)
+        Events[i].at -= StartUnits;
     Hour = hour;
     Minute = minute;
     Second = second;
     Hundredths = hundredths;
     StartUnits = TimeOfDayUnits();
     Units = StartUnits + elapsed;
-    for (uint32_t i = 0; i < EventCount; ++i) Events[i].at += StartUnits;
+    for (uint32_t i = 0; i < EventCount; ++i)
+        Events[i].at += StartUnits;
     StopUnits = stop == 0 ? 0 : StartUnits + stop;
 }
 
 void SetPieceKinds(const uint8_t* kinds, uint16_t count) {
     static uint16_t values[4096];
     if (count > 4096) count = 4096;
-    for (uint16_t i = 0; i < count; ++i) values[i] = static_cast<uint16_t>(kinds[i] - 1);
+    for (uint16_t i = 0; i < count; ++i)
+        values[i] = static_cast<uint16_t>(kinds[i] - 1);
     platform::ForceRandomValues(values, count);
 }
 
-void SetFreeMemory(uint32_t bytes) { platform::SetReportedFreeMemory(bytes); }
+void SetFreeMemory(uint32_t bytes) {
+    platform::SetReportedFreeMemory(bytes);
+}
 
-const char* TextOutput() { return Text; }
-void EchoTextToStderr(bool echo) { EchoText = echo; }
+const char* TextOutput() {
+    return Text;
+}
+void EchoTextToStderr(bool echo) {
+    EchoText = echo;
+}
 
-void CaptureScreen(uint8_t out[64000]) { std::memcpy(out, platform::VideoMemory(), 64000); }
+void CaptureScreen(uint8_t out[64000]) {
+    std::memcpy(out, platform::VideoMemory(), 64000);
+}
 
 bool SaveScreenRaw(const char* path) {
     FILE* file = std::fopen(path, "wb");
@@ -267,7 +300,8 @@ bool SaveScreenPng(const char* path) {
         for (int x = 0; x < 320; ++x) {
             const uint8_t* entry = dac + screen[y * 320 + x] * 3;
             // Six bits per component stretched over the full byte.
-            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<uint8_t>((entry[c] * 255 + 31) / 63);
+            for (int c = 0; c < 3; ++c)
+                row[x * 3 + c] = static_cast<uint8_t>((entry[c] * 255 + 31) / 63);
         }
         png_write_row(png, row);
     }
@@ -282,9 +316,13 @@ bool SaveScreen(const char* path) {
     return SaveScreenPng(path);
 }
 
-void SetIdleObserver(IdleObserver observer) { Observer = observer; }
+void SetIdleObserver(IdleObserver observer) {
+    Observer = observer;
+}
 
-uint32_t VideoModeChanges() { return ModeChanges; }
+uint32_t VideoModeChanges() {
+    return ModeChanges;
+}
 
 } // namespace headless
 
@@ -304,9 +342,13 @@ void backend::WaitForKey() {
     AdvanceTo(Events[NextEvent].at);
 }
 
-void backend::PollKeys() { headless::DeliverDue(); }
+void backend::PollKeys() {
+    headless::DeliverDue();
+}
 
-void backend::VideoModeChanged(uint8_t) { ++headless::ModeChanges; }
+void backend::VideoModeChanged(uint8_t) {
+    ++headless::ModeChanges;
+}
 
 void IdleHint(int32_t units) {
     if (headless::Observer != nullptr) headless::Observer(units);

@@ -88,12 +88,14 @@ void Record(FileOperation operation, const char* name) {
         counter->count = 0;
     }
     ++counter->count;
-    if (TraceLength < TraceCapacity) Trace[TraceLength++] = {operation, counter->name, counter->count};
+    if (TraceLength < TraceCapacity)
+        Trace[TraceLength++] = {operation, counter->name, counter->count};
 }
 
 void PrepareSlots() {
     if (SlotsReady) return;
-    for (OpenFileSlot& slot : Slots) slot.descriptor = -1;
+    for (OpenFileSlot& slot : Slots)
+        slot.descriptor = -1;
     SlotsReady = true;
 }
 
@@ -156,16 +158,35 @@ uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
 
 uint16_t DosErrorFor(int hostError) {
     switch (hostError) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: case EEXIST: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EINVAL: return 12;
-    case ENOSPC: case EDQUOT: return 101;
-    case EIO: return 29;
-    default: return 29;
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+        return 5;
+    case EBADF:
+        return 6;
+    case ENOMEM:
+        return 8;
+    case EINVAL:
+        return 12;
+    case ENOSPC:
+    case EDQUOT:
+        return 101;
+    case EIO:
+        return 29;
+    default:
+        return 29;
     }
 }
 
@@ -180,12 +201,17 @@ bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint
     return true;
 }
 
-int TracedCount() { return TraceLength; }
+int TracedCount() {
+    return TraceLength;
+}
 
-const TracedOperation& TracedAt(int index) { return Trace[index]; }
+const TracedOperation& TracedAt(int index) {
+    return Trace[index];
+}
 
 const char* OperationName(FileOperation operation) {
-    static const char* const Names[] = {"open", "create", "seek", "read", "write", "close", "rename"};
+    static const char* const Names[] = {"open",  "create", "seek",  "read",
+                                        "write", "close",  "rename"};
     return Names[static_cast<int>(operation)];
 }
 

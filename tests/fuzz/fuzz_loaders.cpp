@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadTiles();
         // Every loaded tile can be drawn anywhere in the well.
         DrawTarget = SecPage;
-        for (uint8_t tile = 1; tile <= TileCount; ++tile) PutImage(115, 180, TileSet[tile]);
+        for (uint8_t tile = 1; tile <= TileCount; ++tile)
+            PutImage(115, 180, TileSet[tile]);
     });
 #elif defined(FUZZ_FONT)
     fuzz::WriteInput("yellow.fnx", data, size);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
             FontGlyphs[n].width = static_cast<uint16_t>(1 + n % 10);
             FontGlyphs[n].height = static_cast<uint16_t>(100 / FontGlyphs[n].width);
-            for (int i = 0; i < 100; ++i) FontGlyphs[n].pixels[i] = static_cast<uint8_t>(n + i);
+            for (int i = 0; i < 100; ++i)
+                FontGlyphs[n].pixels[i] = static_cast<uint8_t>(n + i);
         }
         ready = true;
     }
@@ -33,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawText(x % 320, y % 191, data + 4, static_cast<uint8_t>(length));
 #elif defined(FUZZ_CP437)
     uint8_t out[512];
-    size_t written = platform::Utf8ToCp437(reinterpret_cast<const char*>(data), size, out, sizeof out);
+    size_t written =
+        platform::Utf8ToCp437(reinterpret_cast<const char*>(data), size, out, sizeof out);
     if (written > sizeof out || written > size) std::abort();
     // Whatever came out converts back to UTF-8 and again to the same bytes.
     char utf8[512 * 3];
     size_t back = 0;
-    for (size_t i = 0; i < written; ++i) back += platform::Cp437ToUtf8(out[i], utf8 + back);
+    for (size_t i = 0; i < written; ++i)
+        back += platform::Cp437ToUtf8(out[i], utf8 + back);
     uint8_t again[512];
     size_t rewritten = platform::Utf8ToCp437(utf8, back, again, sizeof again);
     if (rewritten != written) std::abort();

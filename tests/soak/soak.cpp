@@ -53,8 +53,8 @@ int32_t RowPoints(uint16_t rows) {
 uint8_t ExpectedTile(int col, int row) {
     int dx = col - PieceX + 1, dy = row - PieceY + 1;
     if (dx >= 1 && dx <= 4 && dy >= 1 && dy <= 4) {
-        uint8_t tile = ShapeCell(PieceKind, PieceRotation, static_cast<uint8_t>(dx),
-                                 static_cast<uint8_t>(dy));
+        uint8_t tile =
+            ShapeCell(PieceKind, PieceRotation, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy));
         if (tile != 0) return tile;
     }
     return PlayfieldCell(col, row);
@@ -157,7 +157,8 @@ double Evaluate(const uint8_t board[9][24]) {
     int lines = 0, holes = 0, heights[9];
     for (int row = 1; row <= 19; ++row) {
         bool full = true;
-        for (int col = 0; col < 9; ++col) full = full && board[col][row + 4] != EmptyCell;
+        for (int col = 0; col < 9; ++col)
+            full = full && board[col][row + 4] != EmptyCell;
         lines += full;
     }
     for (int col = 0; col < 9; ++col) {
@@ -172,7 +173,9 @@ double Evaluate(const uint8_t board[9][24]) {
     int total = 0, bumps = 0;
     for (int col = 0; col < 9; ++col) {
         total += heights[col];
-        if (col > 0) bumps += heights[col] > heights[col - 1] ? heights[col] - heights[col - 1] : heights[col - 1] - heights[col];
+        if (col > 0)
+            bumps += heights[col] > heights[col - 1] ? heights[col] - heights[col - 1]
+                                                     : heights[col - 1] - heights[col];
     }
     return 0.76 * lines - 0.51 * total - 0.36 * holes * 2 - 0.18 * bumps;
 }
@@ -183,7 +186,8 @@ void PlanPiece() {
         for (int x = -1; x <= 8; ++x) {
             if (!FitsOn(Playfield, PieceKind, rotation, x, PieceY)) continue;
             int y = PieceY;
-            while (FitsOn(Playfield, PieceKind, rotation, x, y + 1)) ++y;
+            while (FitsOn(Playfield, PieceKind, rotation, x, y + 1))
+                ++y;
             uint8_t board[9][24];
             std::memcpy(board, Playfield, sizeof board);
             for (uint8_t dx = 1; dx <= 4; ++dx)
@@ -219,8 +223,10 @@ void OnIdle(int32_t units) {
     // keyboard is the BIOS's.
     if (!platform::GameOwnsKeyboard() || units > FrameUnits) return;
     CheckFrame();
-    if (Settings.smart) SmartBot();
-    else RandomBot();
+    if (Settings.smart)
+        SmartBot();
+    else
+        RandomBot();
 }
 
 void WriteBackground() {
@@ -277,7 +283,8 @@ SoakFigures RunSoak(const SoakSettings& settings) {
         LastLines = 0;
         LastPieceY = 127;
         PlannedKind = 0;
-        for (bool& down : Down) down = false;
+        for (bool& down : Down)
+            down = false;
         PlayGame();
         ++Figures.games;
     }
