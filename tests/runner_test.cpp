@@ -70,21 +70,12 @@ bool StoppedReport(const std::string& errors, double& ms) {
     return true;
 }
 
-// The README, read where the tests can hold it to what it says.
-std::string Readme() {
-    std::ifstream in(QUIBBO_SOURCE_DIR "/README.md");
+// A file of the source tree, read where the tests can hold the runner's page to what it says.
+std::string SourceText(const char* path) {
+    std::ifstream in(std::string(QUIBBO_SOURCE_DIR "/") + path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The example script in the README.
-std::string ReadmeExample() {
-    std::string readme = Readme();
-    size_t start = readme.find("# A short game");
-    size_t end = readme.find("```", start);
-    if (start == std::string::npos || end == std::string::npos) return "";
-    return readme.substr(start, end - start);
 }
 
 TEST_F(RunnerTest, AFirstStartWritesTheDefaultListAndShowsIt) {
@@ -338,8 +329,8 @@ TEST_F(RunnerTest, TheHelpAndOptionsThatCannotBeRead) {
     for (const char* option : {"--keys", "--pieces", "--time", "--free-memory", "--shot ",
                                "--shot-end", "--until", "--fail", "press KEY", "type TEXT"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    EXPECT_NE(Readme().find("```\n" + help.out + "```\n"), std::string::npos)
-        << "the README shows --help as it is";
+    EXPECT_NE(SourceText("docs/runner.md").find("```\n" + help.out + "```\n"), std::string::npos)
+        << "docs/runner.md shows --help as it is";
     struct Case {
         std::vector<std::string> arguments;
         const char* says;
@@ -363,9 +354,14 @@ TEST_F(RunnerTest, TheHelpAndOptionsThatCannotBeRead) {
     }
 }
 
-TEST_F(RunnerTest, TheReadmeExamplePlaysAGameTheSameWayEveryTime) {
-    std::string example = ReadmeExample();
+TEST_F(RunnerTest, TheShippedExamplePlaysAGameTheSameWayEveryTime) {
+    std::string example = SourceText("docs/examples/short_game.keys");
     ASSERT_FALSE(example.empty());
+    std::string page = SourceText("docs/runner.md");
+    EXPECT_NE(page.find("```\n" + example + "```\n"), std::string::npos)
+        << "docs/runner.md shows the example as it is shipped";
+    EXPECT_NE(page.find("--keys ../docs/examples/short_game.keys"), std::string::npos)
+        << "docs/runner.md's command names the shipped file";
     std::vector<uint8_t> screens[2], scores[2];
     for (int run = 0; run < 2; ++run) {
         FreshFolder();
