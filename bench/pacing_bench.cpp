@@ -3,7 +3,7 @@
 // Usage: quibbo_bench_pacing FIGURES.json [FRAMES] (FRAMES: of 15000 units; a fifth as many of
 // 45000; the references get three tenths)
 #include "bench/figures.h"
-#include "platform/sdl/sdl_clock.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "timing_input/timer.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using platform::sdl::MonotonicNanoseconds;
+using platform::posix::MonotonicNanoseconds;
 
 uint64_t CpuNanoseconds() {
     timespec now{};
@@ -39,9 +39,9 @@ void SpinWait(int32_t count) {
 void SleepWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
     if (missing > 0)
-        platform::sdl::SleepUntilNanoseconds(
+        platform::posix::SleepUntilNanoseconds(
             MonotonicNanoseconds() +
-            platform::sdl::NanosecondsFromUnits(static_cast<uint64_t>(missing)));
+            platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(missing)));
     while (ElapsedTime() < count) {
     }
 }
@@ -50,9 +50,9 @@ void SleepWait(int32_t count) {
 void FixedMarginWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
     uint64_t rest =
-        platform::sdl::NanosecondsFromUnits(static_cast<uint64_t>(missing > 0 ? missing : 0));
+        platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(missing > 0 ? missing : 0));
     if (rest > 1000000)
-        platform::sdl::SleepUntilNanoseconds(MonotonicNanoseconds() + rest - 1000000);
+        platform::posix::SleepUntilNanoseconds(MonotonicNanoseconds() + rest - 1000000);
     while (ElapsedTime() < count) {
     }
 }

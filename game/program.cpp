@@ -4,6 +4,7 @@
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
+#include "platform/random.h"
 #include "platform/system.h"
 #include "scores/highscores.h"
 #include "scores/title_menu.h"

@@ -1,6 +1,7 @@
 // The pixel operations: fill, line, images and rectangle copies. Fill, line and images write
-// into DrawTarget; the copies take their pages as arguments. None clips or tests its
-// arguments; offsets are 16-bit, so nothing can reach outside its page.
+// into DrawTarget; the copies take their pages as arguments. None clips; the images draw
+// nothing for a slot whose size does not fit its 100 pixels, and offsets are 16-bit, so
+// nothing can reach outside its page.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,9 @@ void RaiseKeyboardInterrupt(uint8_t byte);
 // How many end-of-interrupt commands port 20h has received; tests use it.
 uint32_t EndOfInterruptCount();
 
+// Puts a byte into port 60h; RaiseKeyboardInterrupt does it before calling the handler.
+void LatchKeyboardData(uint8_t byte);
+
 // The 64 KB of the video segment, which the display shows in mode 13h.
 uint8_t* VideoMemory();
 
@@ -46,8 +49,9 @@ void SetReportedFreeMemory(uint32_t bytes);
 
 // The shared pieces' own resets, called by ResetSharedState.
 void ResetMemory();
-void ResetVga();
+void ResetVideo();
 void ResetKeyboard();
+void ResetInterrupts();
 void ResetPorts();
 void ResetRandom();
 

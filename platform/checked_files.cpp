@@ -12,27 +12,12 @@ FileHandle CheckedOpen(const char* name, const char* operation) {
     return handle;
 }
 
-FileHandle CheckedCreate(const char* name, const char* operation) {
-    FileHandle handle = 0;
-    uint16_t error = CreateFile(name, handle);
-    if (error != 0) RunError(error, operation, name);
-    return handle;
-}
-
 void CheckedRead(FileHandle handle, void* buffer, uint16_t count, const char* operation,
                  const char* name) {
     uint16_t done = 0;
     uint16_t error = ReadFile(handle, buffer, count, done);
     if (error != 0) RunError(error, operation, name);
     if (done != count) RunError(ErrorReadPastEnd, operation, name);
-}
-
-void CheckedWrite(FileHandle handle, const void* buffer, uint16_t count, const char* operation,
-                  const char* name) {
-    uint16_t done = 0;
-    uint16_t error = WriteFile(handle, buffer, count, done);
-    if (error != 0) RunError(error, operation, name);
-    if (done != count) RunError(ErrorDiskWrite, operation, name);
 }
 
 void CheckedSeek(FileHandle handle, uint32_t position, const char* operation, const char* name) {

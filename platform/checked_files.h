@@ -10,11 +10,8 @@
 namespace platform {
 
 FileHandle CheckedOpen(const char* name, const char* operation);
-FileHandle CheckedCreate(const char* name, const char* operation);
 void CheckedRead(FileHandle handle, void* buffer, uint16_t count, const char* operation,
                  const char* name);
-void CheckedWrite(FileHandle handle, const void* buffer, uint16_t count, const char* operation,
-                  const char* name);
 void CheckedSeek(FileHandle handle, uint32_t position, const char* operation, const char* name);
 void CheckedClose(FileHandle handle, const char* operation, const char* name);
 

@@ -1,6 +1,5 @@
-// The keyboard as a PC offers it: the BIOS keyboard services (interrupt 16h and the Ctrl-Break
-// handling of the run-time library) and the hardware side (interrupt vector 9, the data port,
-// the acknowledge and the interrupt controller).
+// The BIOS keyboard services as the run-time library uses them: interrupt 16h's buffer of
+// typed keys and the Ctrl-Break handling.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +14,5 @@ bool KeyWaiting();
 // as 0 and, on the next call, its scan code. A Ctrl-Break noted before or during the wait
 // empties the BIOS buffer, writes "^C" and a line end and halts with exit code 255.
 uint8_t ReadBiosKey();
-
-// An interrupt service routine.
-using InterruptHandler = void (*)();
-
-// DOS functions 35h and 25h for the interrupt vectors; the game uses vector 9.
-InterruptHandler GetInterruptVector(uint8_t vector);
-void SetInterruptVector(uint8_t vector, InterruptHandler handler);
-
-// The I/O ports the game touches: 40h the interval timer's channel 0 counter (low byte, then
-// high byte), 60h keyboard data, 61h keyboard control, 20h the interrupt controller.
-uint8_t InPort(uint16_t port);
-void OutPort(uint16_t port, uint8_t value);
 
 } // namespace platform

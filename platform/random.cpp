@@ -1,7 +1,7 @@
 // The one random generator of every backend: a 32-bit linear congruential generator, its
 // high bits scaled to the range, so a seed gives the same pieces everywhere.
+#include "platform/random.h"
 #include "platform/backend.h"
-#include "platform/system.h"
 
 namespace platform {
 namespace {

@@ -37,8 +37,9 @@ void RunError(uint16_t error, const char* operation, const char* file) {
 void ResetSharedState() {
     ExitHook = nullptr;
     ResetMemory();
-    ResetVga();
+    ResetVideo();
     ResetKeyboard();
+    ResetInterrupts();
     ResetPorts();
     ResetRandom();
 }

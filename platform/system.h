@@ -1,6 +1,6 @@
-// The program's run-time services: the exit chain, ending the program, text output,
-// the time of day and the random numbers. Every backend links the same shared
-// implementation of the exit chain; text output and the clock are the backend's.
+// The program's run-time services: the exit chain, ending the program, text output and the
+// time of day. Every backend links the same shared implementation of the exit chain; text
+// output and the clock are the backend's.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +35,5 @@ void WriteText(const char* text);
 
 // The time of day as DOS reports it (function 2Ch); read once to seed the random numbers.
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
-
-// Seeds the random generator shared by every backend, so one seed gives the same pieces.
-void SeedRandom(uint32_t seed);
-
-// A uniform integer from 0 to range - 1 (the game asks for 0 to 6).
-uint16_t RandomBelow(uint16_t range);
 
 } // namespace platform

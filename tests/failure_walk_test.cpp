@@ -16,8 +16,8 @@
 
 namespace {
 
-using platform::posix::FileOperation;
-using platform::posix::ShortTransfer;
+using headless::FileOperation;
+using headless::ShortTransfer;
 
 // P, a game of bars stacked in the middle with Down held (18 locks, 180 points, enough for the
 // default list's place 10), a name, Enter and Q.
@@ -90,20 +90,20 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
         };
         std::vector<Step> steps;
         std::map<std::pair<int, std::string>, uint16_t> last;
-        for (int i = 0; i < platform::posix::TracedCount(); ++i) {
-            const auto& op = platform::posix::TracedAt(i);
+        for (int i = 0; i < headless::TracedCount(); ++i) {
+            const auto& op = headless::TracedAt(i);
             last[{static_cast<int>(op.operation), op.name}] = op.nth;
         }
         // Start-up reads the list in text mode; the palette is the first file after it.
         bool textMode = true;
-        for (int i = 0; i < platform::posix::TracedCount(); ++i) {
-            const auto& op = platform::posix::TracedAt(i);
+        for (int i = 0; i < headless::TracedCount(); ++i) {
+            const auto& op = headless::TracedAt(i);
             if (std::strcmp(op.name, "klotzo.pal") == 0) textMode = false;
             uint16_t count = last[{static_cast<int>(op.operation), op.name}];
             bool keep = count <= 12 || op.nth <= 2 || op.nth == count / 2 || op.nth == count;
             if (keep) steps.push_back({op.operation, op.name, op.nth, textMode});
         }
-        ASSERT_LT(platform::posix::TracedCount(), platform::posix::TraceCapacity);
+        ASSERT_LT(headless::TracedCount(), headless::TraceCapacity);
 
         for (const Step& step : steps) {
             const bool transfer =
@@ -112,7 +112,7 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
             const int expected = step.operation == FileOperation::Read    ? 100
                                  : step.operation == FileOperation::Write ? 101
                                                                           : 5;
-            std::string what = std::string(platform::posix::OperationName(step.operation)) + ":" +
+            std::string what = std::string(headless::OperationName(step.operation)) + ":" +
                                step.file + " #" + std::to_string(step.nth) +
                                (withScores ? " with scores.hgh" : " without scores.hgh");
             Outcome outcome = RunWhole(withScores, previous, step.operation, step.file.c_str(),

@@ -82,7 +82,7 @@ TEST_F(FontTest, FontEndingInsideGlyph75Stops) {
     const size_t pixels = 2 * TestWidth(75);
     for (size_t cut : {size_t{1}, pixels, pixels + 3}) {
         WriteFileBytes("yellow.fnx", std::vector<uint8_t>(file.begin(), file.end() - cut));
-        platform::posix::ResetFiles();
+        headless::ResetFiles();
         EXPECT_EQ(StopReport([] { LoadFont("yellow.fnx"); }),
                   "100 Runtime error 100 at LoadFont yellow.fnx")
             << cut;
@@ -107,7 +107,7 @@ TEST_F(FontTest, GlyphRecordsThatDoNotFitTheirSlotAreInvalidData) {
                 file.insert(file.end(), glyph.begin(), glyph.end());
             }
             WriteFileBytes("yellow.fnx", file);
-            platform::posix::ResetFiles();
+            headless::ResetFiles();
             EXPECT_EQ(StopReport([] { LoadFont("yellow.fnx"); }),
                       c.fits ? "returned " : "013 Runtime error 013 at LoadFont yellow.fnx")
                 << c.width << "x" << c.height << " in glyph " << int{n};

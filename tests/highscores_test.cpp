@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::posix::FileOperation;
-using platform::posix::ShortTransfer;
+using headless::FileOperation;
+using headless::ShortTransfer;
 
 class HighScoresTest : public HeadlessTest {
   protected:
@@ -131,7 +131,7 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
     for (Case c : {Case{FileOperation::Write, ShortTransfer, 4, 101},
                    Case{FileOperation::Write, 29, 1, 29}, Case{FileOperation::Create, 5, 1, 5},
                    Case{FileOperation::Close, 6, 1, 6}, Case{FileOperation::Rename, 5, 1, 5}}) {
-        platform::posix::ResetFiles();
+        headless::ResetFiles();
         headless::InjectFault(c.operation, "scores.hgh", c.error, c.nth);
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunUntilEnd([] { SaveHighScores(HighScoreTable, "scores.hgh"); }), c.code);

@@ -1,7 +1,9 @@
 // The keyboard state handler: the table it keeps, the vector it borrows and gives back, and
 // where keys go while it is in.
 #include "platform/backend.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/timer.h"
 #include "support.h"
 #include "timing_input/keyboard.h"

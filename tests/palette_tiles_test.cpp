@@ -100,7 +100,7 @@ TEST_F(PaletteTilesTest, TileRecordsThatDoNotFitTheirSlotAreInvalidData) {
             file[104 * k + 2] = static_cast<uint8_t>(c.height);
             file[104 * k + 3] = static_cast<uint8_t>(c.height >> 8);
             WriteFileBytes("lev.dat", file);
-            platform::posix::ResetFiles();
+            headless::ResetFiles();
             EXPECT_EQ(StopReport(LoadTiles),
                       c.fits ? "returned " : "013 Runtime error 013 at LoadTiles lev.dat")
                 << c.width << "x" << c.height << " in tile " << k;

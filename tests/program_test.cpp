@@ -21,8 +21,8 @@ TEST_F(ProgramTest, StartUpReadsItsFilesInOrderAndTheTitleLoopEndsOnQ) {
     headless::ScheduleCharacter(1000, 'q');
     EXPECT_EQ(platform::RunProgram(QuibboProgram), 0);
     std::vector<std::string> files;
-    for (int i = 0; i < platform::posix::TracedCount(); ++i) {
-        std::string name = platform::posix::TracedAt(i).name;
+    for (int i = 0; i < headless::TracedCount(); ++i) {
+        std::string name = headless::TracedAt(i).name;
         if (files.empty() || files.back() != name) files.push_back(name);
     }
     EXPECT_EQ(files, (std::vector<std::string>{"scores.hgh", "klotzo.pal", "lev.dat", "yellow.fnx",
@@ -42,8 +42,7 @@ TEST_F(ProgramTest, OnlyTheNormalEndLeavesTheGraphicsMode) {
         {"Quit", [] { headless::ScheduleCharacter(1000, 'Q'); }, 0, 2},
         {"no memory", [] { headless::SetFreeMemory(64049); }, 1, 0},
         {"scores.hgh cannot be created",
-         [] { headless::InjectFault(platform::posix::FileOperation::Create, "scores.hgh", 5, 1); },
-         5, 0},
+         [] { headless::InjectFault(headless::FileOperation::Create, "scores.hgh", 5, 1); }, 5, 0},
         {"no tiles", [] { std::remove("lev.dat"); }, 2, 1},
         {"Ctrl-Break", [] { headless::ScheduleBreak(1000); }, 255, 1},
     };

@@ -58,7 +58,7 @@ TEST_F(RuntimeTest, FileFailuresReportTheirDosNumbers) {
     };
     WriteFileBytes("short.dat", std::vector<uint8_t>(767, 1));
     for (const Case& c : cases) {
-        platform::posix::ResetFiles();
+        headless::ResetFiles();
         testing::internal::CaptureStderr();
         EXPECT_EQ(platform::RunProgram(c.operation), c.code);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);

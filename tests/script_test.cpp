@@ -1,7 +1,9 @@
 // Key scripts: what each line schedules and when, and the lines that cannot be read.
 #include "platform/backend.h"
 #include "platform/headless/script.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/timer.h"
 #include "support.h"
 

@@ -1,5 +1,8 @@
 #include "timing_input/keyboard.h"
 
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+
 volatile uint8_t KeyState[128] = {};
 uint8_t KeyboardHandlerInstalled = 0;
 platform::InterruptHandler SavedKeyboardVector = nullptr;

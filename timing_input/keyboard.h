@@ -2,7 +2,7 @@
 // game's own handler in interrupt vector 9.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/interrupts.h"
 #include "platform/system.h"
 
 #include <cstdint>

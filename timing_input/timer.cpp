@@ -1,6 +1,6 @@
 #include "timing_input/timer.h"
 
-#include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/timer.h"
 
 #include <cstdint>

@@ -175,7 +175,7 @@ double MsFromUnits(uint64_t units) {
 
 void Reset() {
     platform::ResetSharedState();
-    platform::posix::ResetFiles();
+    ResetFiles();
     EventCount = NextEvent = 0;
     ShotCount = 0;
     Hour = 12;

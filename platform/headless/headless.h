@@ -3,8 +3,8 @@
 // memory, and captures of the screen. Nothing here waits for real time.
 #pragma once
 
+#include "platform/headless/file_faults.h"
 #include "platform/keys.h"
-#include "platform/posix/posix_files.h"
 
 #include <cstdint>
 
@@ -55,7 +55,6 @@ void SetTimeOfDay(uint8_t hour, uint8_t minute, uint8_t second, uint8_t hundredt
 // Piece kinds 1 to 7 that the random source gives first.
 void SetPieceKinds(const uint8_t* kinds, uint16_t count);
 void SetFreeMemory(uint32_t bytes);
-using platform::posix::InjectFault;
 
 // Everything written to the text screen since Reset; also echoed to standard error when asked.
 const char* TextOutput();

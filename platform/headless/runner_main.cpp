@@ -2,10 +2,10 @@
 // a key script on a virtual clock. Tests, replays and scripted play run it.
 #include "game/program.h"
 #include "platform/backend.h"
+#include "platform/headless/file_faults.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
-#include "platform/posix/posix_files.h"
 #include "platform/system.h"
 
 #include <cerrno>
@@ -91,7 +91,7 @@ struct Options {
     double until = 0;
     bool untilGiven = false;
     struct Fault {
-        platform::posix::FileOperation operation;
+        headless::FileOperation operation;
         std::string file;
         uint16_t error;
         uint16_t nth;
@@ -192,14 +192,14 @@ void ParseShot(const std::string& text, Options& options) {
 }
 
 void ParseFault(const std::string& text, Options& options) {
-    using platform::posix::FileOperation;
+    using headless::FileOperation;
     std::vector<std::string> parts = Split(text, ':');
     if (parts.size() < 3 || parts.size() > 4 || parts[1].empty())
         Usage("--fail takes OPERATION:FILE:ERROR[:N], not \"" + text + "\"");
     Options::Fault fault{FileOperation::Open, parts[1], 0, 1};
     bool known = false;
     for (uint8_t op = 0; op <= static_cast<uint8_t>(FileOperation::Rename); ++op) {
-        if (parts[0] == platform::posix::OperationName(static_cast<FileOperation>(op))) {
+        if (parts[0] == headless::OperationName(static_cast<FileOperation>(op))) {
             fault.operation = static_cast<FileOperation>(op);
             known = true;
         }
@@ -209,7 +209,7 @@ void ParseFault(const std::string& text, Options& options) {
               "\" (open, create, seek, read, write, close, rename)");
     uint64_t number = 0;
     if (parts[2] == "short")
-        fault.error = platform::posix::ShortTransfer;
+        fault.error = headless::ShortTransfer;
     else if (ParseNumber(parts[2], 1, 255, number))
         fault.error = static_cast<uint16_t>(number);
     else

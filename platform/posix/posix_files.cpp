@@ -1,4 +1,4 @@
-// DOS handles over POSIX file descriptors, with the fault plan.
+// DOS handles over POSIX file descriptors.
 #include "platform/posix/posix_files.h"
 
 #include "platform/files.h"
@@ -46,51 +46,7 @@ void DropEveryReadAhead() {
         DropReadAhead(slot);
 }
 
-struct Fault {
-    FileOperation operation;
-    char name[NameBytes];
-    uint16_t error;
-    uint16_t nth;
-    uint16_t seen;
-};
-constexpr int MaxFaults = 32;
-Fault Faults[MaxFaults];
-int FaultCount = 0;
-
-TracedOperation Trace[TraceCapacity];
-int TraceLength = 0;
-
-// The distinct operations on distinct names so far, with how many of each there were.
-struct TraceCounter {
-    FileOperation operation;
-    char name[NameBytes];
-    uint16_t count;
-};
-constexpr int MaxCounters = 64;
-TraceCounter Counters[MaxCounters];
-int CounterCount = 0;
-
-void Record(FileOperation operation, const char* name) {
-    // A temporary file counts as the file it is saved as, as faults count it.
-    char base[NameBytes];
-    std::snprintf(base, sizeof base, "%s", name);
-    size_t length = std::strlen(base);
-    if (length > 4 && std::strcmp(base + length - 4, ".tmp") == 0) base[length - 4] = 0;
-    TraceCounter* counter = nullptr;
-    for (int i = 0; i < CounterCount && counter == nullptr; ++i)
-        if (Counters[i].operation == operation && std::strcmp(Counters[i].name, base) == 0)
-            counter = &Counters[i];
-    if (counter == nullptr) {
-        if (CounterCount == MaxCounters) return;
-        counter = &Counters[CounterCount++];
-        counter->operation = operation;
-        std::snprintf(counter->name, sizeof counter->name, "%s", base);
-        counter->count = 0;
-    }
-    ++counter->count;
-    if (TraceLength < TraceCapacity)
-        Trace[TraceLength++] = {operation, counter->name, counter->count};
-}
+OperationHook Hook = nullptr;
 
 void PrepareSlots() {
     if (SlotsReady) return;
@@ -99,26 +55,9 @@ void PrepareSlots() {
     SlotsReady = true;
 }
 
-bool NameMatches(const char* faultName, const char* name) {
-    if (std::strcmp(faultName, name) == 0) return true;
-    size_t length = std::strlen(faultName);
-    return std::strncmp(faultName, name, length) == 0 && std::strcmp(name + length, ".tmp") == 0;
-}
-
-// The planned error for this operation on this file, 0 for none; counts the operation.
-uint16_t PlannedFault(FileOperation operation, const char* name, const char* otherName = nullptr) {
-    Record(operation, name);
-    uint16_t result = 0;
-    for (int i = 0; i < FaultCount; ++i) {
-        Fault& fault = Faults[i];
-        if (fault.operation != operation) continue;
-        bool matches = NameMatches(fault.name, name) ||
-                       (otherName != nullptr && NameMatches(fault.name, otherName));
-        if (!matches) continue;
-        ++fault.seen;
-        if (fault.seen == fault.nth && result == 0) result = fault.error;
-    }
-    return result;
+// Asks the hook, when one is set, whether the operation goes ahead.
+uint16_t AskHook(FileOperation operation, const char* name, const char* otherName = nullptr) {
+    return Hook == nullptr ? 0 : Hook(operation, name, otherName);
 }
 
 OpenFileSlot* SlotFor(FileHandle handle) {
@@ -183,63 +122,37 @@ uint16_t DosErrorFor(int hostError) {
     case ENOSPC:
     case EDQUOT:
         return 101;
-    case EIO:
-        return 29;
     default:
         return 29;
     }
 }
 
-bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint16_t nth) {
-    if (FaultCount == MaxFaults || std::strlen(name) >= NameBytes) return false;
-    Fault& fault = Faults[FaultCount++];
-    fault.operation = operation;
-    std::snprintf(fault.name, NameBytes, "%s", name);
-    fault.error = error;
-    fault.nth = nth == 0 ? 1 : nth;
-    fault.seen = 0;
-    return true;
+void SetOperationHook(OperationHook hook) {
+    Hook = hook;
 }
 
-int TracedCount() {
-    return TraceLength;
-}
-
-const TracedOperation& TracedAt(int index) {
-    return Trace[index];
-}
-
-const char* OperationName(FileOperation operation) {
-    static const char* const Names[] = {"open",  "create", "seek",  "read",
-                                        "write", "close",  "rename"};
-    return Names[static_cast<int>(operation)];
-}
-
-void ResetFiles() {
+void CloseAllFiles() {
     PrepareSlots();
-    TraceLength = 0;
-    CounterCount = 0;
     for (OpenFileSlot& slot : Slots) {
         if (slot.descriptor >= 0) ::close(slot.descriptor);
         slot.descriptor = -1;
         slot.aheadNext = slot.aheadEnd = 0;
     }
-    FaultCount = 0;
 }
 
 } // namespace posix
 
+using posix::AskHook;
 using posix::FileOperation;
-using posix::PlannedFault;
 using posix::ShortTransfer;
 
 uint16_t OpenFile(const char* name, FileHandle& handle) {
-    if (uint16_t fault = PlannedFault(FileOperation::Open, name)) return fault;
+    if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
     return posix::OpenWith(name, O_RDWR, handle);
 }
 
 uint16_t CreateFile(const char* name, FileHandle& handle) {
-    if (uint16_t fault = PlannedFault(FileOperation::Create, name)) return fault;
+    if (uint16_t fault = AskHook(FileOperation::Create, name)) return fault;
     posix::DropEveryReadAhead();
     return posix::OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
 }
@@ -248,7 +161,7 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& don
     done = 0;
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return 6;
-    uint16_t fault = PlannedFault(FileOperation::Read, slot->name);
+    uint16_t fault = AskHook(FileOperation::Read, slot->name);
     if (fault != 0 && fault != ShortTransfer) return fault;
     uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
     auto* bytes = static_cast<uint8_t*>(buffer);
@@ -275,7 +188,7 @@ uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16
     done = 0;
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return 6;
-    uint16_t fault = PlannedFault(FileOperation::Write, slot->name);
+    uint16_t fault = AskHook(FileOperation::Write, slot->name);
     if (fault != 0 && fault != ShortTransfer) return fault;
     posix::DropEveryReadAhead();
     uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
@@ -294,7 +207,7 @@ uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16
 uint16_t SeekFile(FileHandle handle, uint32_t position) {
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return 6;
-    if (uint16_t fault = PlannedFault(FileOperation::Seek, slot->name)) return fault;
+    if (uint16_t fault = AskHook(FileOperation::Seek, slot->name)) return fault;
     slot->aheadNext = slot->aheadEnd = 0; // the seek is absolute: where the game sees it
     if (::lseek(slot->descriptor, static_cast<off_t>(position), SEEK_SET) < 0)
         return posix::DosErrorFor(errno);
@@ -304,7 +217,7 @@ uint16_t SeekFile(FileHandle handle, uint32_t position) {
 uint16_t CloseFile(FileHandle handle) {
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return 6;
-    uint16_t fault = PlannedFault(FileOperation::Close, slot->name);
+    uint16_t fault = AskHook(FileOperation::Close, slot->name);
     // The descriptor goes either way, as a handle does after a failed DOS close.
     int result = ::close(slot->descriptor);
     int hostError = errno;
@@ -315,7 +228,7 @@ uint16_t CloseFile(FileHandle handle) {
 }
 
 uint16_t RenameFile(const char* from, const char* to) {
-    if (uint16_t fault = PlannedFault(FileOperation::Rename, from, to)) return fault;
+    if (uint16_t fault = AskHook(FileOperation::Rename, from, to)) return fault;
     posix::DropEveryReadAhead();
     // The new contents must be on the disk before the name points at them.
     int descriptor = ::open(from, O_RDONLY | O_CLOEXEC);

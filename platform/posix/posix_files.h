@@ -1,6 +1,5 @@
 // DOS file services on a POSIX system, shared by the backends that run on one. Host errors map
-// onto the DOS error numbers. A plan of injected faults lets tests and the headless runner make
-// any single operation fail.
+// onto the DOS error numbers.
 #pragma once
 
 #include <cstdint>
@@ -9,32 +8,19 @@ namespace platform::posix {
 
 enum class FileOperation : uint8_t { Open, Create, Seek, Read, Write, Close, Rename };
 
-// A fault's error number that means "move fewer bytes than asked" instead of an error.
+// A hook's answer that means "move fewer bytes than asked" (half) instead of an error.
 constexpr uint16_t ShortTransfer = 0xFFFF;
 
-// Makes the nth (from 1) operation of that kind on the bare file name fail with the DOS error
-// number, or with ShortTransfer. A fault for a name also hits that name + ".tmp", the file
-// through which the name is saved. Returns false when the plan is full.
-bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint16_t nth);
+// Asked before each operation (a delete excepted) with the file's name, and for a rename the new
+// name as otherName: 0 lets the operation go on, a DOS error number makes it fail with that,
+// ShortTransfer halves a read or a write. The headless runner and the tests plan faults and
+// trace the operations through it; no hook is set unless they set one.
+using OperationHook = uint16_t (*)(FileOperation operation, const char* name,
+                                   const char* otherName);
+void SetOperationHook(OperationHook hook);
 
-// One file operation as it happened: its kind, the bare name a fault would be planned for
-// (the saved name for its temporary file), and which one of that kind on that name it was.
-struct TracedOperation {
-    FileOperation operation;
-    const char* name;
-    uint16_t nth;
-};
-
-// The operations since the last ResetFiles, in order, at most TraceCapacity of them.
-constexpr int TraceCapacity = 8192;
-int TracedCount();
-const TracedOperation& TracedAt(int index);
-
-// The operation's name as --fail spells it: open, create, seek, read, write, close, rename.
-const char* OperationName(FileOperation operation);
-
-// Forgets every planned fault and the trace, and closes every open file.
-void ResetFiles();
+// Closes every open file; a fresh machine starts with none.
+void CloseAllFiles();
 
 // The DOS error number for a host errno value.
 uint16_t DosErrorFor(int hostError);

@@ -4,7 +4,7 @@
 // game's own re-reading, which ends the wait to the microsecond.
 #include "platform/sdl/sdl_pacing.h"
 
-#include "platform/sdl/sdl_clock.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
@@ -21,7 +21,7 @@ uint64_t Margin = FirstSpinMargin;
 // millisecond; never past it.
 void HandleEventsUntil(uint64_t moment) {
     for (;;) {
-        uint64_t now = MonotonicNanoseconds();
+        uint64_t now = posix::MonotonicNanoseconds();
         if (now + 1000000 > moment) return;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>((moment - now) / 1000000)) == 0) continue;
@@ -53,8 +53,8 @@ namespace platform {
 
 void IdleHint(int32_t units) {
     if (units <= 0) return;
-    uint64_t now = sdl::MonotonicNanoseconds();
-    uint64_t remaining = sdl::NanosecondsFromUnits(static_cast<uint64_t>(units));
+    uint64_t now = posix::MonotonicNanoseconds();
+    uint64_t remaining = posix::NanosecondsFromUnits(static_cast<uint64_t>(units));
     // The last stretch: the caller's next readings end the wait.
     if (remaining <= sdl::Margin) return;
     uint64_t wake = now + remaining - sdl::Margin;
@@ -70,11 +70,11 @@ void IdleHint(int32_t units) {
         if (events)
             sdl::HandleEventsUntil(wake - sdl::EventWaitGuard);
         else
-            sdl::SleepUntilNanoseconds(wake - sdl::EventWaitGuard);
+            posix::SleepUntilNanoseconds(wake - sdl::EventWaitGuard);
     }
-    if (sdl::MonotonicNanoseconds() >= wake) return;
-    sdl::SleepUntilNanoseconds(wake);
-    sdl::Margin = sdl::NextSpinMargin(sdl::Margin, sdl::MonotonicNanoseconds() - wake);
+    if (posix::MonotonicNanoseconds() >= wake) return;
+    posix::SleepUntilNanoseconds(wake);
+    sdl::Margin = sdl::NextSpinMargin(sdl::Margin, posix::MonotonicNanoseconds() - wake);
 }
 
 } // namespace platform

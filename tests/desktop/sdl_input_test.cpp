@@ -2,7 +2,9 @@
 // set 1 bytes into the game's handler during play, BIOS keys into the buffer on the menus.
 // Events are made up here; no window is needed.
 #include "platform/backend.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/system.h"
@@ -94,7 +96,7 @@ TEST_F(SdlInputTest, DuringPlayTextAndBreakDoNotReachTheBios) {
     Handle({Text("p"), Key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL),
             Key(SDL_SCANCODE_PAUSE, true, KMOD_LCTRL)});
     EXPECT_EQ(Received, (std::vector<uint8_t>{0x1D, 0xE0, 0x46, 0xE0, 0xC6}));
-    platform::ResetPorts(); // the BIOS's handler back in vector 9
+    platform::ResetInterrupts(); // the BIOS's handler back in vector 9
     // No break was noted: the next key read gets the key, not the end of the program.
     Handle({Text("q")});
     EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{'q'}));
@@ -120,7 +122,7 @@ TEST_F(SdlInputTest, FullScreenKeysAreThePlatformsOwn) {
             Key(SDL_SCANCODE_RETURN, false, KMOD_LALT), Key(SDL_SCANCODE_LALT, false)});
     // Only Alt itself reaches the game; neither Enter nor F11 does, pressed or released.
     EXPECT_EQ(Received, (std::vector<uint8_t>{0x38, 0xB8}));
-    platform::ResetPorts();
+    platform::ResetInterrupts();
     Handle({Key(SDL_SCANCODE_F11, true), Key(SDL_SCANCODE_RETURN, true, KMOD_RALT)});
     EXPECT_TRUE(BiosCharacters().empty()) << "nor the menus";
 }

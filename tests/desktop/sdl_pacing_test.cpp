@@ -1,7 +1,7 @@
 // The idle hint on the real clock, without a window: it sleeps until its margin before the end
 // of the wait and no further, and its margin follows the lateness of the wake-ups.
 #include "platform/backend.h"
-#include "platform/sdl/sdl_clock.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/timer.h"
 #include "timing_input/timer.h"
@@ -46,16 +46,17 @@ TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
 TEST(SdlPacing, TheIdleHintSleepsToItsMarginAndLeavesTheRestToTheCaller) {
     for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
         uint64_t margin = platform::sdl::SpinMargin();
-        uint64_t start = platform::sdl::MonotonicNanoseconds();
+        uint64_t start = platform::posix::MonotonicNanoseconds();
         platform::IdleHint(count);
-        uint64_t slept = platform::sdl::MonotonicNanoseconds() - start;
-        EXPECT_GE(slept, platform::sdl::NanosecondsFromUnits(static_cast<uint64_t>(count)) - margin)
+        uint64_t slept = platform::posix::MonotonicNanoseconds() - start;
+        EXPECT_GE(slept,
+                  platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(count)) - margin)
             << count;
     }
     // A wait within the margin is the caller's alone: no sleep, so nothing to learn from.
     uint64_t margin = platform::sdl::SpinMargin();
     ASSERT_GT(margin, SmallestSpinMargin + 64) << "every sleep would leave the margin as it is";
-    platform::IdleHint(static_cast<int32_t>(platform::sdl::UnitsFromNanoseconds(margin)));
+    platform::IdleHint(static_cast<int32_t>(platform::posix::UnitsFromNanoseconds(margin)));
     EXPECT_EQ(platform::sdl::SpinMargin(), margin);
 }
 

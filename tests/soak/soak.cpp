@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
+#include "platform/random.h"
 #include "platform/system.h"
 #include "scores/highscores.h"
 #include "timing_input/keyboard.h"

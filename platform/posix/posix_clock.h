@@ -1,10 +1,11 @@
-// The desktop's timer source and time of day: the PC's tick count and interval timer counter
-// derived from the monotonic clock, and sleeping until a moment on that clock.
+// The timer source and time of day of a backend that runs in real time on a POSIX system (the
+// desktop): the PC's tick count and interval timer counter derived from the monotonic clock,
+// and sleeping until a moment on that clock.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::posix {
 
 // Timer units (1,193,182 per second) in a span of nanoseconds, rounded down; exact and
 // never decreasing over any span a process lives.
@@ -25,4 +26,4 @@ uint64_t MonotonicNanoseconds();
 // of the sleep does not make it end later), or returns at once when it has.
 void SleepUntilNanoseconds(uint64_t monotonic);
 
-} // namespace platform::sdl
+} // namespace platform::posix

@@ -1,7 +1,7 @@
 // The clock: timer units from the monotonic clock, so the game's time never jumps with the
 // wall clock. The tick count starts at the time of day like the BIOS's but is never reset at
 // midnight, so no interval can span a reset.
-#include "platform/sdl/sdl_clock.h"
+#include "platform/posix/posix_clock.h"
 
 #include "platform/backend.h"
 #include "platform/system.h"
@@ -13,7 +13,7 @@
 #include <sys/prctl.h>
 #endif
 
-namespace platform::sdl {
+namespace platform::posix {
 namespace {
 
 constexpr uint64_t NanosecondsPerSecond = 1000000000;
@@ -86,17 +86,18 @@ void SleepUntilNanoseconds(uint64_t monotonic) {
     }
 }
 
-} // namespace platform::sdl
+} // namespace platform::posix
 
 namespace platform {
 
 uint64_t backend::ClockUnits() {
-    const sdl::ClockStart& start = sdl::Start();
-    return start.units + sdl::UnitsFromNanoseconds(sdl::MonotonicNanoseconds() - start.monotonic);
+    const posix::ClockStart& start = posix::Start();
+    return start.units +
+           posix::UnitsFromNanoseconds(posix::MonotonicNanoseconds() - start.monotonic);
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    uint64_t centiseconds = sdl::LocalNanosecondsSinceMidnight() / 10000000;
+    uint64_t centiseconds = posix::LocalNanosecondsSinceMidnight() / 10000000;
     hundredths = static_cast<uint8_t>(centiseconds % 100);
     second = static_cast<uint8_t>(centiseconds / 100 % 60);
     minute = static_cast<uint8_t>(centiseconds / 6000 % 60);

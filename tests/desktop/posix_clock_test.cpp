@@ -1,7 +1,7 @@
 // The desktop's timer source on the real monotonic clock: the tick count and the interval
 // timer's counter derived from one clock, consistent across every tick.
 #include "platform/backend.h"
-#include "platform/sdl/sdl_clock.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "timing_input/timer.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-using platform::sdl::NanosecondsFromUnits;
-using platform::sdl::UnitsFromNanoseconds;
+using platform::posix::NanosecondsFromUnits;
+using platform::posix::UnitsFromNanoseconds;
 
-TEST(SdlClock, NanosecondsBecomeTimerUnitsWithoutOverflow) {
+TEST(PosixClock, NanosecondsBecomeTimerUnitsWithoutOverflow) {
     struct Case {
         uint64_t nanoseconds;
         uint64_t units;
@@ -34,7 +34,7 @@ TEST(SdlClock, NanosecondsBecomeTimerUnitsWithoutOverflow) {
         EXPECT_EQ(UnitsFromNanoseconds(NanosecondsFromUnits(units)), units) << units;
 }
 
-TEST(SdlClock, TicksAndCounterNeverDisagreeAcrossATick) {
+TEST(PosixClock, TicksAndCounterNeverDisagreeAcrossATick) {
     uint64_t first = platform::backend::ClockUnits();
     uint64_t previous = 0;
     int ticksSeen = 0;
@@ -57,7 +57,7 @@ TEST(SdlClock, TicksAndCounterNeverDisagreeAcrossATick) {
     EXPECT_GE(ticksSeen, 3);
 }
 
-TEST(SdlClock, TheTickCountStartsAtTheTimeOfDay) {
+TEST(PosixClock, TheTickCountStartsAtTheTimeOfDay) {
     uint64_t units = platform::backend::ClockUnits();
     uint8_t hour, minute, second, hundredths;
     platform::GetTimeOfDay(hour, minute, second, hundredths);
@@ -68,11 +68,11 @@ TEST(SdlClock, TheTickCountStartsAtTheTimeOfDay) {
     uint64_t difference = (units % Day + Day - dayUnits) % Day;
     if (difference > Day / 2) difference = Day - difference;
     EXPECT_LT(difference, 1193182u / 10) << "tick count " << (units >> 16);
-    EXPECT_LE(platform::sdl::StartOfDayUnits(), units);
-    EXPECT_LT(platform::sdl::StartOfDayUnits(), Day);
+    EXPECT_LE(platform::posix::StartOfDayUnits(), units);
+    EXPECT_LT(platform::posix::StartOfDayUnits(), Day);
 }
 
-TEST(SdlClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
+TEST(PosixClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
     CalibrateTimer();
     EXPECT_GE(TimerOverhead, 0);
     for (int32_t count : {FrameUnits, NameEntryUnits}) {

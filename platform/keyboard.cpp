@@ -1,7 +1,8 @@
 // The BIOS keyboard buffer and the run-time library's key reading on top of it: 15 keys, the
 // 0-then-scan-code split of keys without a character, and the Ctrl-Break check.
-#include "platform/backend.h"
 #include "platform/keyboard.h"
+
+#include "platform/backend.h"
 #include "platform/system.h"
 
 namespace platform {

@@ -1,6 +1,7 @@
 // The VGA as the video BIOS leaves it: the mode number, 64 KB of video memory and the DAC.
-#include "platform/backend.h"
 #include "platform/video.h"
+
+#include "platform/backend.h"
 
 #include <cstring>
 
@@ -112,7 +113,7 @@ uint32_t DacGeneration() {
     return Generation;
 }
 
-void ResetVga() {
+void ResetVideo() {
     Mode = TextMode;
     std::memset(Video, 0, sizeof Video);
     LoadDefaultPalette();
