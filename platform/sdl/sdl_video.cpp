@@ -200,15 +200,20 @@ bool ProcessorDrawnOpenGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// How the next window opens: as the command line asked, then as the player last switched.
+bool FullScreenAtOpen = false;
+
 SDL_Window* CreateWindow() {
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     int32_t scale = FirstWindowScale(usable.w, usable.h);
     SDL_Window* window = SDL_CreateWindow(
         "QUIBBO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+            (FullScreenAtOpen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) FailDisplay("could not open its window");
     SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_ShowCursor(FullScreenAtOpen ? SDL_DISABLE : SDL_ENABLE);
     return window;
 }
 
@@ -361,7 +366,12 @@ void ToggleFullScreen() {
     bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    FullScreenAtOpen = !full;
     NoteDisplayDamaged();
+}
+
+void SetFullScreenAtOpen(bool fullScreen) {
+    FullScreenAtOpen = fullScreen;
 }
 
 } // namespace platform::sdl

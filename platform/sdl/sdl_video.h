@@ -37,4 +37,8 @@ void NoteRendererReset();
 // Between a window and desktop full screen (Alt+Enter, F11).
 void ToggleFullScreen();
 
+// Whether the window opens in desktop full screen (--fullscreen) or as a window; called before
+// the program starts.
+void SetFullScreenAtOpen(bool fullScreen);
+
 } // namespace platform::sdl

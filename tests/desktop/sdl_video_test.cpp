@@ -1,7 +1,9 @@
 // The desktop display's failure path: without a display the program says so in one line and
 // ends with the exit code kept for it, through the exit chain.
+#include "platform/backend.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
+#include "platform/video.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -86,6 +88,35 @@ TEST(SdlVideo, WhenOnlyADriverThatShowsNothingStarts) {
     environment.Set("XDG_RUNTIME_DIR", runtime.c_str()); // as in a login without a display
     ExpectNoDisplayEnd();
     std::filesystem::remove_all(runtime);
+}
+
+// The first window the program opens, or nullptr.
+SDL_Window* OpenedWindow() {
+    for (uint32_t id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST(SdlVideo, TheWindowOpensInFullScreenWhenAskedAndKeepsWhatThePlayerSwitched) {
+    // SDL's offscreen driver keeps the window's state without a display to show it on.
+    Environment environment;
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
+    environment.Set("SDL_RENDER_DRIVER", "software");
+    for (bool full : {true, false}) {
+        platform::sdl::SetFullScreenAtOpen(full);
+        platform::backend::VideoModeChanged(platform::GraphicsMode320x200);
+        SDL_Window* window = OpenedWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, full);
+        // F11 switches, and a window opened again afterwards opens as the player left it.
+        platform::sdl::ToggleFullScreen();
+        platform::backend::VideoModeChanged(0x03);
+        platform::backend::VideoModeChanged(platform::GraphicsMode320x200);
+        window = OpenedWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, !full);
+        platform::sdl::StopVideo();
+    }
 }
 
 } // namespace

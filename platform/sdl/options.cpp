@@ -1,0 +1,95 @@
+// The desktop program's options: a table of them, read the way GNU programs read theirs
+// (--name VALUE or --name=VALUE, the last of two contrary options wins).
+#include "platform/sdl/options.h"
+
+#include "platform/version.h"
+
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+struct OptionRule {
+    const char* name;     // with its two dashes
+    const char* argument; // what its value names in --help; nullptr when it takes none
+    const char* help;     // one line for --help
+    void (*apply)(Options& options, const char* value);
+};
+
+const OptionRule Rules[] = {
+    {"--fullscreen", nullptr, "start in full screen (Alt+Enter or F11 switches at any time)",
+     [](Options& o, const char*) { o.fullScreen = true; }},
+    {"--window", nullptr, "start in a window (the default)",
+     [](Options& o, const char*) { o.fullScreen = false; }},
+    {"--help", nullptr, "show this text and end",
+     [](Options& o, const char*) { o.action = Options::Action::ShowHelp; }},
+    {"--version", nullptr, "show the version and end",
+     [](Options& o, const char*) { o.action = Options::Action::ShowVersion; }},
+};
+
+const OptionRule* RuleNamed(const std::string& name) {
+    for (const OptionRule& rule : Rules)
+        if (name == rule.name) return &rule;
+    return nullptr;
+}
+
+} // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        std::string name = word;
+        const char* value = nullptr;
+        size_t equals = word.find('=');
+        if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = word.substr(0, equals);
+            value = argv[i] + equals + 1;
+        }
+        const OptionRule* rule = RuleNamed(name);
+        if (rule == nullptr) {
+            error = word.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                            : "unexpected argument '" + word + "'";
+            return false;
+        }
+        if (rule->argument == nullptr && value != nullptr) {
+            error = "option '" + name + "' takes no value";
+            return false;
+        }
+        if (rule->argument != nullptr && value == nullptr) {
+            if (i + 1 == argc) {
+                error = "option '" + name + "' needs " + rule->argument;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (rule->argument != nullptr && *value == 0) {
+            error = "option '" + name + "' needs " + rule->argument + ", not an empty one";
+            return false;
+        }
+        rule->apply(options, value);
+    }
+    return true;
+}
+
+const char* UsageLine() {
+    return "Usage: quibbo [OPTION]...";
+}
+
+std::string HelpText() {
+    std::string text = UsageLine();
+    text += "\nPlays QUIBBO, the falling-block puzzle game, in a window.\n\nOptions:\n";
+    for (const OptionRule& rule : Rules) {
+        std::string left = std::string("  ") + rule.name;
+        if (rule.argument != nullptr) left += std::string(" ") + rule.argument;
+        left.resize(left.size() < 20 ? 20 : left.size() + 2, ' ');
+        text += left + rule.help + "\n";
+    }
+    text += "\nExit code 64: an option that cannot be read; the README lists the others.\n";
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("quibbo ") + ProgramVersion + "\n";
+}
+
+} // namespace platform::sdl

@@ -1,0 +1,35 @@
+// The desktop program's command line. The game itself takes none; these options only set up
+// the window and the folders around it. Each option is one line of the table in options.cpp:
+// an option added there shows up in --help and is parsed with the others.
+#pragma once
+
+#include <string>
+
+namespace platform::sdl {
+
+// The exit code after an option that cannot be read; no ending of the game uses it (the
+// game's own are 0, 1, 255 and the DOS error numbers of a failed file operation, the desktop's
+// 120).
+constexpr int UsageExitCode = 64;
+
+// What the command line asks for; the defaults are a run without options.
+struct Options {
+    enum class Action { Play, ShowHelp, ShowVersion };
+    Action action = Action::Play;
+    bool fullScreen = false;
+};
+
+// Reads the options after the program's name. On an option that cannot be read, returns false
+// with the message saying why (without the program's name).
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The one line that says how to start the program, for the error output.
+const char* UsageLine();
+
+// The text --help shows: the usage line, what the program does, and every option.
+std::string HelpText();
+
+// The text --version shows.
+std::string VersionText();
+
+} // namespace platform::sdl
