@@ -137,7 +137,7 @@ TEST(GeneratedData, BlocksDifferLightUpAndTheClearFadesToBlack) {
     EXPECT_LT(previous, 2) << "tile 23";
 }
 
-TEST(GeneratedData, FontHasSeventyFiveYellowGlyphsSevenWideAtMostNineHigh) {
+TEST(GeneratedData, FontHasSeventyFiveYellowGlyphsSevenWideInkedInEightRows) {
     std::vector<uint8_t> palette = Data("klotzo.pal");
     std::vector<uint8_t> font = Data("yellow.fnx");
     ASSERT_EQ(palette.size(), 768u);
@@ -155,6 +155,9 @@ TEST(GeneratedData, FontHasSeventyFiveYellowGlyphsSevenWideAtMostNineHigh) {
                                     font.begin() + static_cast<long>(at) + 4 + width * height);
         EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint8_t p) { return p != 0; }), 3)
             << "glyph " << n << " is empty";
+        // Name entry erases and restores 8 rows of a cell: ink below them would stay behind.
+        for (size_t i = 8u * width; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i], 0) << "glyph " << n << " inks row " << i / width;
         EXPECT_TRUE(shapes.insert(pixels).second) << "glyph " << n << " repeats another";
         for (uint8_t p : pixels) {
             if (p == 0) continue;

@@ -2,10 +2,12 @@
 #include "game/play.h"
 #include "game/program.h"
 #include "game_fixture.h"
+#include "graphics/font.h"
 #include "scores/highscores.h"
 #include "scores/name_entry.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,52 @@ TEST_F(NameEntryTest, TheCursorBlinksAtTheNameEnd) {
                     << c.what << " at " << x << ", " << y;
             }
     }
+}
+
+// With the font the build makes: Backspace restores 8 rows of a cell, so no glyph may ink a
+// ninth, or a typed and taken-back letter leaves part of itself under the name.
+TEST_F(NameEntryTest, EveryLetterOfTheFontIsTakenBackWhole) {
+    const std::string font = std::string(QUIBBO_BINARY_DIR) + "/data/yellow.fnx";
+    ASSERT_TRUE(std::filesystem::copy_file(font, "yellow.fnx")) << font;
+    // Everything around the first cell, with a margin the glyph must not reach.
+    auto expectCell = [](const Screen& screen, const SpriteImage* glyph, uint8_t character) {
+        for (int y = 96; y <= 112; ++y)
+            for (int x = 30; x <= 40; ++x) {
+                int gx = x - 32, gy = y - 100;
+                uint8_t ink = 0;
+                if (glyph != nullptr && gx >= 0 && gx < glyph->width && gy >= 0 &&
+                    gy < glyph->height)
+                    ink = glyph->pixels[gy * glyph->width + gx];
+                ASSERT_EQ(screen.at(x, y), ink != 0 ? ink : EntryPictureColour(x, y))
+                    << "character " << int{character} << (glyph ? " typed" : " taken back")
+                    << ", at " << x << ", " << y;
+            }
+    };
+    int letters = 0;
+    for (uint8_t character : FontAlphabet) {
+        if (!InNameCharSet(character)) continue;
+        ++letters;
+        Restart();
+        SetAllHighScores(0);
+        Score = 0;
+        LoadFont("yellow.fnx");
+        // Read in pass 2, seen after it; Backspace read in pass 4, seen after it.
+        headless::ScheduleCharacter(InWaitOf(1, passPeriod), character);
+        ASSERT_TRUE(headless::ScheduleShot(InWaitOf(3, passPeriod), "typed.raw"));
+        headless::ScheduleCharacter(InWaitOf(3, passPeriod) + 1, 8);
+        headless::StopAt(InWaitOf(5, passPeriod));
+        ASSERT_EQ(RunUntilEnd(EnterHighScoreName), headless::StoppedExitCode);
+        std::vector<uint8_t> typed = ReadFileBytes("typed.raw");
+        ASSERT_EQ(typed.size(), 64000u);
+        Screen shown;
+        std::memcpy(shown.pixels, typed.data(), 64000);
+        uint8_t glyph = 0;
+        while (FontAlphabet[glyph] != character)
+            ++glyph;
+        expectCell(shown, &FontGlyphs[glyph + 1], character);
+        expectCell(CaptureScreen(), nullptr, character);
+    }
+    EXPECT_EQ(letters, 69) << "A to Z, a to z, the umlauts, sharp s and the digits";
 }
 
 TEST_F(NameEntryTest, KeysAreReadOnePerPass) {

@@ -3,11 +3,13 @@
 // the letter, '.' is empty. Row 0 is the top line that DrawText hangs every glyph from:
 // capitals and digits take rows 0 to 6, small letters rows 2 to 6 with their descenders in row 7.
 // The glyphs must stay in the order of the game's alphabet. The code below paints the letters
-// with the yellow ramp and adds the shadow and the gap, so every glyph comes out 7 x 9.
+// with the yellow ramp and adds the shadow and the gap, so every glyph comes out 7 x 8: name
+// entry erases and restores 8 rows of a character cell, so no glyph may ink a ninth.
 #include "font_art.h"
 
 #include "art.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -138,11 +140,14 @@ std::vector<Glyph> ParseSheet() {
         for (size_t k = first; k < glyphs.size(); ++k) {
             uint8_t* pixels = glyphs[k].pixels;
             uint8_t shadowed[GlyphWidth * GlyphHeight] = {};
-            for (int y = 0; y + 1 < GlyphHeight; ++y)
-                for (int x = 0; x + 1 < GlyphWidth; ++x)
-                    if (pixels[y * GlyphWidth + x] != 0 &&
-                        pixels[(y + 1) * GlyphWidth + x + 1] == 0)
-                        shadowed[(y + 1) * GlyphWidth + x + 1] = 1;
+            for (int y = 0; y < GlyphHeight; ++y)
+                for (int x = 0; x + 1 < GlyphWidth; ++x) {
+                    if (pixels[y * GlyphWidth + x] == 0) continue;
+                    // A descender's foot in the last row casts its shadow beside it, not below.
+                    int below = std::min(y + 1, GlyphHeight - 1);
+                    if (pixels[below * GlyphWidth + x + 1] == 0)
+                        shadowed[below * GlyphWidth + x + 1] = 1;
+                }
             for (int i = 0; i < GlyphWidth * GlyphHeight; ++i)
                 if (shadowed[i]) pixels[i] = static_cast<uint8_t>(FontRamp + ShadowShade);
         }

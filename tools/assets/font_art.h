@@ -7,10 +7,11 @@
 
 namespace art {
 
-// Every glyph is 7 pixels wide (5 of letter, 1 of shadow, 1 of gap) and 9 rows high, so that
-// text set with it is 7 pixels a character, as the best-scores list and name entry count.
+// Every glyph is 7 pixels wide (5 of letter, 1 of shadow, 1 of gap), so that text set with it is
+// 7 pixels a character, as the best-scores list and name entry count, and 8 rows high, the
+// rows of the cell that name entry erases.
 constexpr int GlyphWidth = 7;
-constexpr int GlyphHeight = 9;
+constexpr int GlyphHeight = 8;
 
 struct Glyph {
     std::string label;                        // the character it draws, in UTF-8

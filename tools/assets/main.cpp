@@ -90,7 +90,7 @@ int Render(int argc, char** argv) {
     if (output.empty()) throw std::invalid_argument("render needs INPUT and OUTPUT.png");
     kind = KindOf(input, kind);
     std::string title = std::filesystem::path(input).filename().string();
-    // Labels are capitals; the label font's small x is the sign of "7x9".
+    // Labels are capitals; the label font's small x is the sign of "7x8".
     for (char& c : title)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (kind == "palette") {
