@@ -1,7 +1,7 @@
 #include "game/line_clear.h"
 
+#include "game/counters.h"
 #include "game/pieces.h"
-#include "game/play.h"
 #include "timing_input/timer.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "game/play.h"
 
+#include "game/counters.h"
 #include "game/line_clear.h"
 #include "game/pieces.h"
 #include "graphics/font.h"
@@ -7,16 +8,10 @@
 #include "graphics/picture.h"
 #include "graphics/primitives.h"
 #include "platform/random.h"
-#include "platform/system.h"
 #include "scores/name_entry.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
 
-int32_t Score = 0;
-int32_t ShownScore = 0;
-uint8_t Level = 0;
-uint16_t LinesCleared = 0;
-uint8_t FallDelay = 30;
 uint8_t FallCounter = 0;
 uint16_t InputDelay = 0;
 bool GameOverFlag = false;
@@ -32,9 +27,6 @@ constexpr uint8_t DownCode = 0x50;
 
 constexpr uint8_t FrameColour = 15;
 constexpr uint8_t BlackColour = 0;
-constexpr uint16_t CounterRight = 290;
-// The clean background of a counter lies in SecPage this far below its area.
-constexpr uint16_t SavedBackgroundOffset = 11;
 
 bool Held(uint8_t code) {
     return KeyState[code] != 0;
@@ -64,11 +56,6 @@ void ComposePlayScreen() {
     DrawLine(25, 66, 25, 15, FrameColour);
     DrawTarget = ScreenPage;
     CopyRect(0, 0, 319, 199, SecPage, ScreenPage);
-}
-
-void SaveCounterBackground(uint16_t y) {
-    CopyRectTo(230, y, CounterRight, static_cast<uint16_t>(y + 10), 230,
-               static_cast<uint16_t>(y + SavedBackgroundOffset), SecPage, SecPage);
 }
 
 void StartGame() {
@@ -178,30 +165,6 @@ void RunFrame() {
 }
 
 } // namespace
-
-void AddToScore(int32_t points) {
-    Score = static_cast<int32_t>(static_cast<uint32_t>(Score) + static_cast<uint32_t>(points));
-}
-
-void ShowCounter(int32_t value, uint8_t digits, uint16_t x, uint16_t y) {
-    // Decimal digits from the right end of the buffer, then zeros in front up to the width.
-    uint8_t text[16];
-    uint8_t start = sizeof text;
-    uint32_t rest = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        text[--start] = static_cast<uint8_t>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value < 0) text[--start] = '-';
-    while (sizeof text - start < digits && start > 0)
-        text[--start] = '0';
-    DrawTarget = SecPage;
-    CopyRectTo(x, static_cast<uint16_t>(y + SavedBackgroundOffset), CounterRight,
-               static_cast<uint16_t>(y + SavedBackgroundOffset + 10), x, y, SecPage, SecPage);
-    DrawText(x, y, text + start, static_cast<uint8_t>(sizeof text - start));
-    DrawTarget = ScreenPage;
-    CopyRectBytes(x, y, CounterRight, static_cast<uint16_t>(y + 10), SecPage, ScreenPage);
-}
 
 void PlayGame() {
     StartGame();

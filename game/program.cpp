@@ -9,9 +9,8 @@
 #include "scores/highscores.h"
 #include "scores/title_menu.h"
 #include "timing_input/keyboard.h"
+#include "timing_input/last_key.h"
 #include "timing_input/timer.h"
-
-uint8_t LastKey = 0;
 
 void LoadAssets() {
     // The best scores first, while the display is still in text mode, so that a file that

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// The last key read on the title screen or in name entry: 'P' or 'Q' after the title screen.
-extern uint8_t LastKey;
-
 // Loads or creates the best scores, enters the graphics mode, seeds the random numbers and
 // loads the palette, the tiles and the font.
 void LoadAssets();

@@ -1,13 +1,13 @@
 #include "scores/name_entry.h"
 
-#include "game/play.h"
-#include "game/program.h"
+#include "game/counters.h"
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "graphics/picture.h"
 #include "graphics/primitives.h"
 #include "platform/keyboard.h"
 #include "scores/highscores.h"
+#include "timing_input/last_key.h"
 #include "timing_input/timer.h"
 
 const uint8_t NameCharSet[32] = {

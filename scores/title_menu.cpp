@@ -1,10 +1,11 @@
 #include "scores/title_menu.h"
 
-#include "game/program.h"
+#include "graphics/decimal_text.h"
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "graphics/picture.h"
 #include "graphics/primitives.h"
+#include "timing_input/last_key.h"
 #include "timing_input/menu_keys.h"
 
 namespace {
@@ -12,29 +13,11 @@ namespace {
 constexpr uint8_t ScoreColumn = 8;
 constexpr uint8_t NameColumn = 20;
 
-// Decimal digits of the score, with a minus sign when negative; returns how many.
-uint8_t ScoreText(int32_t score, uint8_t text[11]) {
-    // The magnitude in 32 unsigned bits, so that -2147483648 has one too.
-    uint32_t magnitude =
-        score < 0 ? 0u - static_cast<uint32_t>(score) : static_cast<uint32_t>(score);
-    uint8_t digits[10];
-    uint8_t count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    uint8_t length = 0;
-    if (score < 0) text[length++] = '-';
-    while (count > 0)
-        text[length++] = digits[--count];
-    return length;
-}
-
 } // namespace
 
 uint8_t BuildTitleLine(const HighScoreEntry& entry, uint8_t line[TitleLineCapacity]) {
-    uint8_t score[11];
-    uint8_t scoreLength = ScoreText(EntryScore(entry), score);
+    uint8_t score[DecimalTextCapacity];
+    uint8_t scoreLength = DecimalText(EntryScore(entry), score);
     uint8_t nameLength = EntryNameLength(entry);
     uint8_t length = 0;
     for (uint8_t i = scoreLength; i < ScoreColumn; ++i)

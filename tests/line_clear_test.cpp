@@ -1,5 +1,6 @@
 // Full rows under a locked piece: which rows count, the points, lines and levels, the
 // animation's stages and the drop, on a prepared well.
+#include "game/counters.h"
 #include "game/line_clear.h"
 #include "game/pieces.h"
 #include "game/play.h"

@@ -1,10 +1,12 @@
 // Name entry after a game: who is asked, what can be typed, where it shows, what is stored.
+#include "game/counters.h"
 #include "game/play.h"
 #include "game/program.h"
 #include "game_fixture.h"
 #include "graphics/font.h"
 #include "scores/highscores.h"
 #include "scores/name_entry.h"
+#include "timing_input/last_key.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // Whole games on the headless machine, with scripted pieces and held keys, observed frame by
 // frame through the game's state and the screen.
+#include "game/counters.h"
 #include "game/line_clear.h"
 #include "game/pieces.h"
 #include "game/play.h"

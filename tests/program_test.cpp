@@ -4,6 +4,7 @@
 #include "platform/video.h"
 #include "runner_support.h"
 #include "support.h"
+#include "timing_input/last_key.h"
 
 #include <string>
 

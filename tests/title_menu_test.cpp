@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "scores/title_menu.h"
 #include "support.h"
+#include "timing_input/last_key.h"
 #include "timing_input/menu_keys.h"
 
 #include <cstring>

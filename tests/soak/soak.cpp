@@ -1,5 +1,6 @@
 #include "soak.h"
 
+#include "game/counters.h"
 #include "game/pieces.h"
 #include "game/play.h"
 #include "graphics/font.h"

@@ -1,0 +1,3 @@
+#include "timing_input/last_key.h"
+
+uint8_t LastKey = 0;
