@@ -33,7 +33,7 @@ void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        HandleKeyEvent(event.key);
+        if (HandleKeyEvent(event.key)) ToggleFullScreen();
         break;
     case SDL_TEXTINPUT:
         HandleTextEvent(event.text);

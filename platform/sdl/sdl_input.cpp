@@ -6,7 +6,6 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_video.h"
 
 #include <cstring>
 
@@ -62,25 +61,24 @@ void FlushPendingKey() {
     Pending = false;
 }
 
-void HandleKeyEvent(const SDL_KeyboardEvent& event) {
+bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
     SDL_Scancode scancode = event.keysym.scancode;
-    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return false;
     uint16_t modifiers = event.keysym.mod;
     if (event.type == SDL_KEYDOWN) {
         FlushPendingKey();
         if (IsFullScreenToggle(scancode, modifiers)) {
             Taken[scancode] = true;
-            if (event.repeat == 0) ToggleFullScreen();
-            return;
+            return event.repeat == 0;
         }
         if (GameOwnsKeyboard()) {
             Held[scancode] = true;
             SendBytes(scancode, true, modifiers);
-            return;
+            return false;
         }
         if (IsBreak(scancode, modifiers)) {
             NoteBreak();
-            return;
+            return false;
         }
         MenuKey key = MenuKeyFor(scancode, modifiers);
         if (key.swallowsText) {
@@ -90,14 +88,15 @@ void HandleKeyEvent(const SDL_KeyboardEvent& event) {
         } else if (key.word != 0) {
             PushBiosKey(key.word);
         }
-        return;
+        return false;
     }
     if (Taken[scancode]) {
         Taken[scancode] = false;
-        return;
+        return false;
     }
     Held[scancode] = false;
     if (GameOwnsKeyboard()) SendBytes(scancode, false, modifiers);
+    return false;
 }
 
 void HandleTextEvent(const SDL_TextInputEvent& event) {

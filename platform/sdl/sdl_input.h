@@ -6,8 +6,9 @@
 
 namespace platform::sdl {
 
-// A key press or release.
-void HandleKeyEvent(const SDL_KeyboardEvent& event);
+// A key press or release. True for a press of the full-screen key (F11 or Alt+Enter), which the
+// event handling passes on to the window; the game never sees that key.
+bool HandleKeyEvent(const SDL_KeyboardEvent& event);
 
 // Typed text (UTF-8) from SDL's text input.
 void HandleTextEvent(const SDL_TextInputEvent& event);

@@ -1,0 +1,254 @@
+// The layers, checked in the sources themselves: the game's modules reach the machine only
+// through the seam headers of platform/, and no module includes one that includes it back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders of the game's own modules.
+const char* const GameFolders[] = {"game", "graphics", "timing_input", "scores"};
+
+// The seam: what a PC offered, declared for the game. platform/backend.h is for backends, and
+// cp437.h, keys.h and display.h are the backends' shared maths; the game needs none of them.
+const std::set<std::string> SeamHeaders = {
+    "platform/checked_files.h", "platform/files.h", "platform/interrupts.h", "platform/keyboard.h",
+    "platform/memory.h",        "platform/ports.h", "platform/random.h",     "platform/system.h",
+    "platform/timer.h",         "platform/video.h"};
+
+// The C++ standard library's headers, the C library's among them in their <c...> names.
+const std::set<std::string> StandardHeaders = {"algorithm",
+                                               "any",
+                                               "array",
+                                               "atomic",
+                                               "bit",
+                                               "bitset",
+                                               "cassert",
+                                               "cctype",
+                                               "cerrno",
+                                               "cfloat",
+                                               "charconv",
+                                               "chrono",
+                                               "cinttypes",
+                                               "climits",
+                                               "clocale",
+                                               "cmath",
+                                               "compare",
+                                               "complex",
+                                               "concepts",
+                                               "condition_variable",
+                                               "cstdarg",
+                                               "cstddef",
+                                               "cstdint",
+                                               "cstdio",
+                                               "cstdlib",
+                                               "cstring",
+                                               "ctime",
+                                               "cuchar",
+                                               "cwchar",
+                                               "cwctype",
+                                               "deque",
+                                               "exception",
+                                               "expected",
+                                               "filesystem",
+                                               "format",
+                                               "forward_list",
+                                               "fstream",
+                                               "functional",
+                                               "initializer_list",
+                                               "iomanip",
+                                               "ios",
+                                               "iosfwd",
+                                               "iostream",
+                                               "istream",
+                                               "iterator",
+                                               "limits",
+                                               "list",
+                                               "map",
+                                               "memory",
+                                               "mutex",
+                                               "new",
+                                               "numbers",
+                                               "numeric",
+                                               "optional",
+                                               "ostream",
+                                               "queue",
+                                               "random",
+                                               "ranges",
+                                               "ratio",
+                                               "set",
+                                               "span",
+                                               "sstream",
+                                               "stack",
+                                               "stdexcept",
+                                               "string",
+                                               "string_view",
+                                               "system_error",
+                                               "thread",
+                                               "tuple",
+                                               "type_traits",
+                                               "typeinfo",
+                                               "unordered_map",
+                                               "unordered_set",
+                                               "utility",
+                                               "variant",
+                                               "vector",
+                                               "version"};
+
+struct Include {
+    std::string name;
+    bool quoted; // "name" rather than <name>
+};
+
+std::vector<Include> IncludesOf(const fs::path& file) {
+    std::vector<Include> includes;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 1, "#") != 0) continue;
+        size_t word = line.find_first_not_of(" \t", start + 1);
+        if (word == std::string::npos || line.compare(word, 7, "include") != 0) continue;
+        size_t open = line.find_first_of("\"<", word + 7);
+        if (open == std::string::npos) continue;
+        size_t close = line.find(line[open] == '"' ? '"' : '>', open + 1);
+        if (close == std::string::npos) continue;
+        includes.push_back({line.substr(open + 1, close - open - 1), line[open] == '"'});
+    }
+    return includes;
+}
+
+// The module a file belongs to: its path under the root without the extension, so that a
+// header and its source are one module.
+std::string ModuleOf(const std::string& relative) {
+    return relative.substr(0, relative.rfind('.'));
+}
+
+bool InGameFolder(const std::string& relative) {
+    for (const char* folder : GameFolders)
+        if (relative.rfind(std::string(folder) + "/", 0) == 0) return true;
+    return false;
+}
+
+// Every fault of the tree under root, one line each; none when the layers hold.
+std::vector<std::string> LayerFaults(const fs::path& root) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::set<std::string>> uses; // module -> modules it includes
+    for (const char* top : {"game", "graphics", "timing_input", "scores", "platform"}) {
+        if (!fs::is_directory(root / top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            std::string relative = fs::relative(entry.path(), root).generic_string();
+            std::string module = ModuleOf(relative);
+            uses[module];
+            for (const Include& include : IncludesOf(entry.path())) {
+                if (include.quoted && fs::exists(root / include.name) &&
+                    ModuleOf(include.name) != module)
+                    uses[module].insert(ModuleOf(include.name));
+                if (!InGameFolder(relative)) continue;
+                bool allowed = include.quoted ? SeamHeaders.count(include.name) != 0 ||
+                                                    (InGameFolder(include.name) &&
+                                                     fs::exists(root / include.name))
+                                              : StandardHeaders.count(include.name) != 0;
+                if (!allowed)
+                    faults.push_back(relative + " includes " + (include.quoted ? "\"" : "<") +
+                                     include.name + (include.quoted ? "\"" : ">"));
+            }
+        }
+    }
+    // A loop among the modules: a depth-first walk meets a module that is still open.
+    std::map<std::string, int> state; // 0 unseen, 1 open, 2 done
+    std::vector<std::string> path;
+    auto walk = [&](auto& self, const std::string& module) -> void {
+        state[module] = 1;
+        path.push_back(module);
+        for (const std::string& next : uses[module]) {
+            if (state[next] == 1) {
+                std::string loop;
+                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it)
+                    loop += *it + " -> ";
+                faults.push_back("include loop: " + loop + next);
+            } else if (state[next] == 0) {
+                self(self, next);
+            }
+        }
+        path.pop_back();
+        state[module] = 2;
+    };
+    for (const auto& [module, used] : uses)
+        if (state[module] == 0) walk(walk, module);
+    return faults;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(Layers, TheTreeKeepsItsLayersAndHasNoIncludeLoops) {
+    EXPECT_EQ(Joined(LayerFaults(QUIBBO_SOURCE_DIR)), "");
+}
+
+// The check itself, on small trees that each break one rule.
+class LayerCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root =
+            fs::temp_directory_path() /
+            ("quibbo_layers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        Write("platform/video.h", "#include <cstdint>\n");
+        Write("platform/backend.h", "#include <cstdint>\n");
+        Write("platform/sdl/sdl_video.h", "#include \"platform/backend.h\"\n");
+        Write("graphics/pages.h", "#include \"platform/video.h\"\n#include <cstdint>\n");
+        Write("game/play.h", "#pragma once\n");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << text;
+    }
+    fs::path root;
+};
+
+TEST_F(LayerCheck, FindsEachForbiddenInclude) {
+    EXPECT_EQ(Joined(LayerFaults(root)), "") << "the fixture itself keeps the layers";
+    struct Case {
+        const char* include;
+        const char* fault;
+    };
+    for (Case c :
+         {Case{"<unistd.h>", "game/play.cpp includes <unistd.h>\n"},
+          Case{"<SDL.h>", "game/play.cpp includes <SDL.h>\n"},
+          Case{"\"platform/backend.h\"", "game/play.cpp includes \"platform/backend.h\"\n"},
+          Case{"\"platform/sdl/sdl_video.h\"",
+               "game/play.cpp includes \"platform/sdl/sdl_video.h\"\n"},
+          Case{"\"game/missing.h\"", "game/play.cpp includes \"game/missing.h\"\n"}}) {
+        Write("game/play.cpp",
+              std::string("#include \"game/play.h\"\n#include \"graphics/pages.h\"\n"
+                          "#include <cstdint>\n  #  include ") +
+                  c.include + "\n");
+        EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.include;
+    }
+}
+
+TEST_F(LayerCheck, FindsALoopThroughHeadersAndSources) {
+    Write("game/play.cpp", "#include \"game/play.h\"\n#include \"graphics/pages.h\"\n");
+    Write("graphics/pages.cpp", "#include \"graphics/pages.h\"\n#include \"game/play.h\"\n");
+    EXPECT_EQ(Joined(LayerFaults(root)),
+              "include loop: game/play -> graphics/pages -> game/play\n");
+}
+
+} // namespace
