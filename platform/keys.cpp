@@ -1,8 +1,6 @@
 // The key table, typed in from the PC's scan code set 1 and the BIOS's key words.
 #include "platform/keys.h"
 
-#include <cstring>
-
 namespace platform {
 namespace {
 
@@ -102,11 +100,19 @@ const KeyInfo Keys[] = {
     {"RightAlt", 0x38, true, 0x0000, 0x0000, 0x0000, 0x0000},
 };
 
+// Key names are ASCII; people write them in any case.
+bool SameNameAnyCase(const char* a, const char* b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (; *a != 0 && lower(*a) == lower(*b); ++a, ++b) {
+    }
+    return *a == 0 && *b == 0;
+}
+
 } // namespace
 
 const KeyInfo* FindKey(const char* name) {
     for (const KeyInfo& key : Keys)
-        if (std::strcmp(key.name, name) == 0) return &key;
+        if (SameNameAnyCase(key.name, name)) return &key;
     return nullptr;
 }
 

@@ -22,7 +22,7 @@ constexpr uint8_t ModShift = 1;
 constexpr uint8_t ModCtrl = 2;
 constexpr uint8_t ModAlt = 4;
 
-// The key of that name (as in KeyInfo::name, case-sensitive), or nullptr.
+// The key of that name (as in KeyInfo::name, in any case: "pageup" is "PageUp"), or nullptr.
 const KeyInfo* FindKey(const char* name);
 
 // The key of that make code, or nullptr.

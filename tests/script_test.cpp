@@ -51,6 +51,31 @@ TEST_F(ScriptTest, LinesBecomeKeyBytesAtTheirTimes) {
     }
 }
 
+TEST_F(ScriptTest, KeyNamesAndModifiersAreTakenInAnyCase) {
+    struct Case {
+        const char* written;
+        const char* canonical;
+    };
+    for (Case c :
+         {Case{"tap q", "tap Q"}, Case{"press alt+pageup", "press Alt+PageUp"},
+          Case{"tap SHIFT+kp2", "tap Shift+KP2"},
+          Case{"tap Ctrl+ALT+delete", "tap Ctrl+Alt+Delete"}, Case{"tap f12", "tap F12"}}) {
+        std::vector<std::pair<double, uint8_t>> bytes[2];
+        for (int i = 0; i < 2; ++i) {
+            headless::Reset();
+            headless::ScriptError error{};
+            ASSERT_TRUE(Schedule(std::string("5 ") + (i == 0 ? c.written : c.canonical), error))
+                << c.written << ": " << error.reason;
+            Received.clear();
+            platform::SetInterruptVector(9, RecordByte);
+            platform::IdleHint(static_cast<int32_t>(headless::UnitsFromMs(100)));
+            bytes[i] = Received;
+        }
+        EXPECT_FALSE(bytes[1].empty()) << c.canonical;
+        EXPECT_EQ(bytes[0], bytes[1]) << c.written;
+    }
+}
+
 TEST_F(ScriptTest, TypedTextReachesTheBiosInCodePage437) {
     headless::ScriptError error{};
     // The text runs to a '#' after a blank; spaces and any other '#' are typed. CR LF line
@@ -75,7 +100,7 @@ TEST_F(ScriptTest, ABadLineIsReportedAndNothingIsScheduled) {
     };
     const Case cases[] = {
         {"0 tap Foo", 1, "unknown key \"Foo\""},
-        {"0 tap P\n\n# fine so far\n5 tap esc", 4, "unknown key \"esc\""},
+        {"0 tap P\n\n# fine so far\n5 tap escape", 4, "unknown key \"escape\""},
         {"x tap P", 1, "the time \"x\" is not milliseconds"},
         {"-5 tap P", 1, "the time \"-5\" is not milliseconds"},
         {"+ tap P", 1, "the time \"+\" is not milliseconds"},

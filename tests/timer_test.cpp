@@ -36,6 +36,25 @@ TEST_F(TimerTest, WaitLastsTheCountAndNoMore) {
     }
 }
 
+// The tick count runs on past midnight (the BIOS's went back to 0), so a frame that crosses it
+// lasts its count, not 176 ticks more.
+TEST_F(TimerTest, AWaitAcrossMidnightLastsTheCount) {
+    headless::SetTimeOfDay(23, 59, 59, 99);
+    CalibrateTimer();
+    uint16_t ticksBefore = platform::ReadBiosDataWord(platform::BiosTickCountOffset + 2);
+    MarkTime();
+    uint64_t start = headless::Now();
+    WaitUntilElapsed(120000);
+    uint64_t waited = headless::Now() - start;
+    EXPECT_GE(waited + TimerOverhead, 120000u);
+    EXPECT_LT(waited, 120000u + 40);
+    // 1573040 ticks a day: the high word of the count was 0x18 and stays there.
+    EXPECT_EQ(ticksBefore, 0x18);
+    EXPECT_EQ(platform::ReadBiosDataWord(platform::BiosTickCountOffset + 2), 0x18);
+    EXPECT_GE(platform::ReadBiosDataWord(platform::BiosTickCountOffset), 0x00B0)
+        << "past 1573040 ticks, not back at 0";
+}
+
 TEST_F(TimerTest, WaitForAPassedCountTakesOneReading) {
     MarkTime();
     platform::IdleHint(50000);

@@ -60,7 +60,8 @@ Key script: one event a line, TIME ACTION [ARGUMENT]; # starts a comment.
                 Insert Delete F1..F12 A..Z 0..9 KP0..KP9 (the keypad with NumLock off)
                 Minus Equals LeftBracket RightBracket Semicolon Quote Backquote Backslash
                 Comma Period Slash KPPeriod KPEnter Shift RightShift Ctrl RightCtrl Alt
-                RightAlt; modifiers joined with +: Alt+F9, Shift+A, Ctrl+Alt+Delete
+                RightAlt; modifiers joined with +: Alt+F9, Shift+A, Ctrl+Alt+Delete. Names
+                are taken in any case: tap q is tap Q, alt+pageup is Alt+PageUp
 A script line that cannot be read stops the runner before the program starts, with the line
 number and why: exit code 2. When the script has run out and the program waits for a key,
 the runner stops at once, as --until does.

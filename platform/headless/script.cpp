@@ -99,6 +99,15 @@ template <typename Each> bool ForEachCharacter(Span text, Each each) {
     return true;
 }
 
+// The key of that name, in any case; nullptr for none.
+const platform::KeyInfo* FindKeyNamed(Span part) {
+    char name[24];
+    if (part.length >= sizeof name) return nullptr;
+    std::memcpy(name, part.at, part.length);
+    name[part.length] = 0;
+    return platform::FindKey(name);
+}
+
 bool ParseKey(Span token, ScriptLine& line, ScriptError& error) {
     line.modifiers = 0;
     Span part{token.at, 0};
@@ -106,23 +115,18 @@ bool ParseKey(Span token, ScriptLine& line, ScriptError& error) {
         if (i < token.length && token.at[i] != '+') continue;
         part.length = static_cast<size_t>(token.at + i - part.at);
         if (i == token.length) break;
-        if (Is(part, "Shift"))
+        const platform::KeyInfo* modifier = FindKeyNamed(part);
+        if (modifier == &platform::ShiftKey())
             line.modifiers |= platform::ModShift;
-        else if (Is(part, "Ctrl"))
+        else if (modifier == &platform::CtrlKey())
             line.modifiers |= platform::ModCtrl;
-        else if (Is(part, "Alt"))
+        else if (modifier == &platform::AltKey())
             line.modifiers |= platform::ModAlt;
         else
             return Fail(error, "unknown modifier \"%.*s\" (Shift, Ctrl or Alt)", part);
         part.at = token.at + i + 1;
     }
-    char name[24];
-    line.key = nullptr;
-    if (part.length < sizeof name) {
-        std::memcpy(name, part.at, part.length);
-        name[part.length] = 0;
-        line.key = platform::FindKey(name);
-    }
+    line.key = FindKeyNamed(part);
     if (line.key == nullptr) return Fail(error, "unknown key \"%.*s\"", part);
     return true;
 }
