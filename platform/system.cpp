@@ -1,6 +1,7 @@
 // The exit chain and the error report, the same on every backend.
 #include "platform/system.h"
 #include "platform/backend.h"
+#include "platform/run_error_text.h"
 
 #include <cstdio>
 
@@ -28,14 +29,17 @@ int RunProgram(void (*program)()) {
 }
 
 void RunError(uint16_t error, const char* operation, const char* file) {
-    std::fprintf(stderr, "Runtime error %03u at %s %s\n", static_cast<unsigned>(error), operation,
-                 file);
+    RunErrorText text;
+    DescribeRunError(error, operation, file, text);
+    std::fprintf(stderr, "%s\n", text.report);
     std::fflush(stderr);
+    NoteRunError(&text);
     Halt(static_cast<uint8_t>(error));
 }
 
 void ResetSharedState() {
     ExitHook = nullptr;
+    NoteRunError(nullptr);
     ResetMemory();
     ResetVideo();
     ResetKeyboard();

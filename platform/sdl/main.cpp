@@ -1,6 +1,7 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
 #include "game/program.h"
 #include "platform/sdl/options.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     int code = platform::RunProgram(QuibboProgram);
     platform::sdl::NoteEndingCode(code);
     platform::sdl::StopVideo();
+    platform::sdl::ShowRunErrorBox();
     return code;
 }

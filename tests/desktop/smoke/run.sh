@@ -4,14 +4,17 @@
 # plays a few moves, checks that the window shows the playing screen, ends the game with Esc
 # and quits with Q, then checks the exit code and the best-scores file. Then it closes the
 # window in the middle of a game, which must end the program with exit code 0 too. A game with
-# no display must say so and end with its own exit code.
+# no display must say so and end with its own exit code. A damaged best-scores list must be
+# reported on standard error and in a message box, which Enter dismisses, and without a display
+# on standard error alone, at once.
 #
-# Usage: run.sh BUILD_DIR SCREEN_CHECK CLOSE_WINDOW. Exits 77 (skipped) when Xvfb, xdotool or
+# Usage: run.sh BUILD_DIR SCREEN_CHECK CLOSE_WINDOW FIND_WINDOW. Exits 77 (skipped) when Xvfb, xdotool or
 # xwd is missing; `make test` installs them.
 set -eu
 build=$(cd "$1" && pwd)
 check=$2
 close=$3
+find=$4
 for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed (make deps installs it)"
@@ -57,6 +60,17 @@ status=0
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display: $(cat "$work/nodisplay.err")"
 grep -q "display" "$work/nodisplay.err" || fail "the no-display line does not say so"
 echo "no display: $(cat "$work/nodisplay.err")"
+
+# A damaged best-scores list without a display: the report line alone, and no box to wait for.
+damaged="Runtime error 100 at LoadHighScores scores.hgh"
+head -c 100 "$data/scores.hgh" >"$work/damaged.hgh"
+cp "$work/damaged.hgh" "$data/scores.hgh"
+status=0
+(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
+    timeout 20 "$build/quibbo" >"$work/nodisplay.out" 2>"$work/nodisplay.err") || status=$?
+[ "$status" -eq 100 ] || fail "a damaged scores.hgh without a display: exit code $status, not 100"
+[ "$(cat "$work/nodisplay.err")" = "$damaged" ] ||
+    fail "a damaged scores.hgh without a display: $(cat "$work/nodisplay.err")"
 rm -f "$data/scores.hgh"
 
 # A display of its own: Xvfb picks a free number and writes it to descriptor 3.
@@ -153,6 +167,21 @@ expect_screen hint1.vpc 0.60 1.00 "second game"
 expect_end "closing the window"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window changed scores.hgh"
 
+# A damaged best-scores list: the report line on standard error as ever, and the same line with
+# what to do in a message box; the program ends with the error's number once Enter dismisses it.
+cp "$work/damaged.hgh" "$data/scores.hgh"
+(cd "$data" && exec "$build/quibbo" >stdout 2>stderr) &
+game=$!
+box=$("$find" "QUIBBO stopped" 20) || fail "no message box for a damaged scores.hgh"
+xwd -silent -id "$box" -out "$work/shots/message_box.xwd" || fail "no screenshot of the box"
+[ "$(cat "$data/stderr")" = "$damaged" ] || fail "with the box, standard error: $(cat "$data/stderr")"
+kill -0 "$game" 2>/dev/null || fail "the program ended before the box was dismissed"
+xdotool windowfocus --sync "$box" key Return
+expect_end "dismissing the message box" 100
+cmp -s "$data/scores.hgh" "$work/damaged.hgh" || fail "the damaged scores.hgh was changed"
+echo "message box: $damaged"
+cp "$work/scores.before" "$data/scores.hgh"
+
 # The display going away (the X server ends) ends the game at once with the exit code of a
 # missing display, instead of leaving it behind waiting for the dead display.
 start_game
@@ -165,4 +194,4 @@ xvfb=""
 expect_end "the display going away" 120
 grep -q "lost its display" "$data/stderr" || fail "no line about the lost display"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "losing the display changed scores.hgh"
-echo "passed: the title, a game, Quit, and closing the window, each with exit code 0; a lost display, 120"
+echo "passed: the title, a game, Quit, and closing the window, each with exit code 0; a damaged scores.hgh in a message box, 100; a lost display, 120"
