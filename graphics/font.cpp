@@ -36,10 +36,9 @@ void LoadFont(const char* fileName) {
         platform::CheckedRead(handle, &glyph.width, 2, "LoadFont", fileName);
         platform::CheckedRead(handle, &glyph.height, 2, "LoadFont", fileName);
         // A glyph that does not fit its slot would overrun it: a damaged file.
-        uint32_t pixels = static_cast<uint32_t>(glyph.width) * glyph.height;
-        if (pixels == 0 || pixels > sizeof glyph.pixels)
-            platform::RunError(platform::ErrorInvalidData, "LoadFont", fileName);
-        platform::CheckedRead(handle, glyph.pixels, static_cast<uint16_t>(pixels), "LoadFont",
+        if (!FitsSlot(glyph)) platform::RunError(platform::ErrorInvalidData, "LoadFont", fileName);
+        platform::CheckedRead(handle, glyph.pixels,
+                              static_cast<uint16_t>(glyph.width * glyph.height), "LoadFont",
                               fileName);
     }
     platform::CheckedClose(handle, "LoadFont", fileName);

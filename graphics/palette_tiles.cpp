@@ -30,8 +30,7 @@ void LoadTiles() {
         platform::CheckedRead(handle, &TileSet[tile], sizeof(SpriteImage), "LoadTiles",
                               TileFileName);
         // A record that does not fit its slot would draw from outside it: a damaged file.
-        uint32_t pixels = static_cast<uint32_t>(TileSet[tile].width) * TileSet[tile].height;
-        if (pixels == 0 || pixels > sizeof TileSet[tile].pixels)
+        if (!FitsSlot(TileSet[tile]))
             platform::RunError(platform::ErrorInvalidData, "LoadTiles", TileFileName);
     }
     platform::CheckedClose(handle, "LoadTiles", TileFileName);

@@ -61,13 +61,12 @@ void CopyRows(uint16_t source, uint16_t fromOffset, uint16_t destination, uint16
     }
 }
 
-// An image whose size does not fit its slot would read past it; the loaders never let one
-// through, and this keeps any other caller from reading outside the slot too.
-bool FitsSlot(const SpriteImage& image) {
-    return static_cast<uint32_t>(image.width) * image.height <= sizeof image.pixels;
-}
-
 } // namespace
+
+bool FitsSlot(const SpriteImage& image) {
+    uint32_t pixels = static_cast<uint32_t>(image.width) * image.height;
+    return pixels != 0 && pixels <= sizeof image.pixels;
+}
 
 void FillRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour) {
     uint8_t* page = PageBytes(DrawTarget);

@@ -15,6 +15,10 @@ struct SpriteImage {
 };
 static_assert(sizeof(SpriteImage) == 104, "a slot is 104 bytes, as in the files");
 
+// True when the image has 1 to 100 pixels, so they lie inside its slot. The loaders refuse a
+// file with any other record (a damaged file), and the images draw nothing for one.
+bool FitsSlot(const SpriteImage& image);
+
 // Sets every pixel of the rectangle (x1, y1)-(x2, y2) of DrawTarget to the colour.
 void FillRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour);
 

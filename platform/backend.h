@@ -8,9 +8,6 @@ namespace platform {
 
 // --- offered by the shared code to backends ---------------------------------------------
 
-// Timer units per second of the PC's interval timer.
-constexpr uint32_t TimerUnitsPerSecond = 1193182;
-
 // Puts a key word (scan code << 8 | character) into the BIOS buffer of 15 keys; false when
 // the buffer is full and the key is lost, as on the PC.
 bool PushBiosKey(uint16_t word);
@@ -39,6 +36,11 @@ uint8_t* VideoMemory();
 
 // Counts the DAC loads and mode changes, so a backend can tell that the colours changed.
 uint32_t DacGeneration();
+
+// The time of day as GetTimeOfDay reports it, from hundredths of a second since a midnight;
+// a count past a day wraps to the next.
+void SplitTimeOfDay(uint64_t centiseconds, uint8_t& hour, uint8_t& minute, uint8_t& second,
+                    uint8_t& hundredths);
 
 // Makes RandomBelow return these values first, in order, before the generator goes on;
 // scripted runs choose their pieces this way.

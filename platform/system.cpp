@@ -37,6 +37,14 @@ void RunError(uint16_t error, const char* operation, const char* file) {
     Halt(static_cast<uint8_t>(error));
 }
 
+void SplitTimeOfDay(uint64_t centiseconds, uint8_t& hour, uint8_t& minute, uint8_t& second,
+                    uint8_t& hundredths) {
+    hundredths = static_cast<uint8_t>(centiseconds % 100);
+    second = static_cast<uint8_t>(centiseconds / 100 % 60);
+    minute = static_cast<uint8_t>(centiseconds / 6000 % 60);
+    hour = static_cast<uint8_t>(centiseconds / 360000 % 24);
+}
+
 void ResetSharedState() {
     ExitHook = nullptr;
     NoteRunError(nullptr);

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Timer units per second of the PC's interval timer; a tick of the BIOS is 65536 of them.
+constexpr uint32_t TimerUnitsPerSecond = 1193182;
+
 // Offset of the 32-bit timer tick count in the BIOS data area (segment 0040h).
 constexpr uint16_t BiosTickCountOffset = 0x006C;
 
@@ -13,9 +16,9 @@ constexpr uint16_t BiosTickCountOffset = 0x006C;
 // the tick count between two reads.
 uint16_t ReadBiosDataWord(uint16_t offset);
 
-// Tells the platform that the caller waits for about this many more timer units
-// (1,193,182 per second). The platform may sleep for part of it or advance a virtual clock;
-// the caller reads the timer again afterwards and decides itself whether the wait is over.
+// Tells the platform that the caller waits for about this many more timer units. The platform may
+// sleep for part of it or advance a virtual clock; the caller reads the timer again afterwards and
+// decides itself whether the wait is over.
 void IdleHint(int32_t units);
 
 } // namespace platform

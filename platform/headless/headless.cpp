@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ bool EchoText = false;
 
 uint64_t TimeOfDayUnits() {
     uint64_t centiseconds = ((Hour * 60u + Minute) * 60u + Second) * 100u + Hundredths;
-    return centiseconds * UnitsPerSecond / 100;
+    return centiseconds * platform::TimerUnitsPerSecond / 100;
 }
 
 [[noreturn]] void Stop() {
@@ -167,10 +168,10 @@ void Schedule(const Event& event) {
 } // namespace
 
 uint64_t UnitsFromMs(double ms) {
-    return static_cast<uint64_t>(std::llround(ms * UnitsPerSecond / 1000.0));
+    return static_cast<uint64_t>(std::llround(ms * platform::TimerUnitsPerSecond / 1000.0));
 }
 double MsFromUnits(uint64_t units) {
-    return static_cast<double>(units) * 1000.0 / UnitsPerSecond;
+    return static_cast<double>(units) * 1000.0 / platform::TimerUnitsPerSecond;
 }
 
 void Reset() {
@@ -372,11 +373,8 @@ void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hund
     // The time of day moves on with the virtual clock.
     using namespace headless;
     uint64_t start = ((Hour * 60u + Minute) * 60u + Second) * 100u + Hundredths;
-    uint64_t centiseconds = (start + (Units - StartUnits) * 100 / UnitsPerSecond) % (24u * 360000u);
-    hundredths = static_cast<uint8_t>(centiseconds % 100);
-    second = static_cast<uint8_t>(centiseconds / 100 % 60);
-    minute = static_cast<uint8_t>(centiseconds / 6000 % 60);
-    hour = static_cast<uint8_t>(centiseconds / 360000);
+    SplitTimeOfDay(start + (Units - StartUnits) * 100 / TimerUnitsPerSecond, hour, minute, second,
+                   hundredths);
 }
 
 } // namespace platform

@@ -10,7 +10,6 @@
 
 namespace headless {
 
-constexpr uint32_t UnitsPerSecond = 1193182;
 // What one read of the tick count or the timer's counter costs on the virtual clock.
 constexpr uint32_t ReadingCost = 2;
 

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/system.h"
+#include "platform/timer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -97,11 +98,8 @@ uint64_t backend::ClockUnits() {
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    uint64_t centiseconds = posix::LocalNanosecondsSinceMidnight() / 10000000;
-    hundredths = static_cast<uint8_t>(centiseconds % 100);
-    second = static_cast<uint8_t>(centiseconds / 100 % 60);
-    minute = static_cast<uint8_t>(centiseconds / 6000 % 60);
-    hour = static_cast<uint8_t>(centiseconds / 360000 % 24);
+    SplitTimeOfDay(posix::LocalNanosecondsSinceMidnight() / 10000000, hour, minute, second,
+                   hundredths);
 }
 
 } // namespace platform
