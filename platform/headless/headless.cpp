@@ -3,8 +3,10 @@
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/png/png_writer.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -13,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <png.h>
 
 namespace headless {
 namespace {
@@ -283,32 +284,14 @@ bool SaveScreenRaw(const char* path) {
 bool SaveScreenPng(const char* path) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     const uint8_t* dac = platform::DacEntries();
     const uint8_t* screen = platform::VideoMemory();
-    static uint8_t row[320 * 3];
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const uint8_t* entry = dac + screen[y * 320 + x] * 3;
-            // Six bits per component stretched over the full byte.
-            for (int c = 0; c < 3; ++c)
-                row[x * 3 + c] = static_cast<uint8_t>((entry[c] * 255 + 31) / 63);
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    static uint8_t rgb[64000 * 3];
+    for (int i = 0; i < 64000; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = platform::SixBitToEightBit[dac[screen[i] * 3 + c]];
+    bool written = platform::png::WriteRgbPng(file, rgb, 320, 200);
+    return std::fclose(file) == 0 && written;
 }
 
 bool SaveScreen(const char* path) {

@@ -1,7 +1,8 @@
-// The sheets' RGB image, the label font and the PNG writer.
+// The sheets' RGB image, the label font and the PNG file of a sheet.
 #include "sheet.h"
 
-#include <png.h>
+#include "platform/display.h"
+#include "platform/png/png_writer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -134,38 +135,25 @@ int LabelWidth(const std::string& text) {
 
 Colour FromPalette(const std::vector<uint8_t>& palette, uint8_t index) {
     const uint8_t* entry = &palette[index * 3];
-    auto stretch = [](uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); };
-    return {stretch(entry[0]), stretch(entry[1]), stretch(entry[2])};
+    return {platform::SixBitToEightBit[entry[0] & 0x3F],
+            platform::SixBitToEightBit[entry[1] & 0x3F],
+            platform::SixBitToEightBit[entry[2] & 0x3F]};
 }
 
 void WritePng(const RgbImage& image, const std::string& path, int scale) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error(path + ": cannot be created");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row(static_cast<size_t>(image.width) * scale * 3);
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+    int width = image.width * scale;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * image.height * scale * 3);
+    for (int y = 0; y < image.height * scale; ++y)
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3],
+                        &image.rgb[(static_cast<size_t>(y / scale) * image.width + x / scale) * 3],
+                        3);
+    bool written = platform::png::WriteRgbPng(file, rgb.data(), static_cast<uint32_t>(width),
+                                              static_cast<uint32_t>(image.height * scale));
+    if (std::fclose(file) != 0 || !written) {
         std::remove(path.c_str()); // no half-written picture left behind
-        throw std::runtime_error(path + ": cannot be written");
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
-                 static_cast<png_uint_32>(image.height * scale), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width * scale; ++x)
-            std::memcpy(&row[static_cast<size_t>(x) * 3],
-                        &image.rgb[(static_cast<size_t>(y) * image.width + x / scale) * 3], 3);
-        for (int repeat = 0; repeat < scale; ++repeat)
-            png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::remove(path.c_str());
         throw std::runtime_error(path + ": cannot be written");
     }
 }

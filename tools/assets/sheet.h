@@ -1,5 +1,5 @@
 // An RGB image for the rendered sheets, with a tiny label font of the tool's own (so that a
-// sheet of a broken font still has readable labels), and the PNG writer.
+// sheet of a broken font still has readable labels), and writing one as a PNG.
 #pragma once
 
 #include "data_files.h"
