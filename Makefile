@@ -11,7 +11,7 @@ DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps
 
-.PHONY: play test bench fuzz soak build deps configure clean format
+.PHONY: play test bench fuzz soak build deps configure clean format screenshots
 
 deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
@@ -49,6 +49,10 @@ soak: build
 	@mkdir -p $(BUILD)/soak
 	@cd $(BUILD)/soak && for seed in 1 2 3; do ../quibbo-soak --games 10000 --seed $$seed || exit 1; done
 	@cd $(BUILD)/soak && for seed in 1 2; do ../quibbo-soak --games 50 --seed $$seed --smart || exit 1; done
+
+# Makes the README's screenshots again after a deliberate change to the art (a test compares).
+screenshots: build
+	@tools/screenshots.sh $(BUILD) docs/screenshots
 
 # Formats every C++ file with the tree's .clang-format (CI fails on a file that differs).
 format:
