@@ -32,6 +32,15 @@ play: build
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
+# The Debian package, $(BUILD)/deb/quibbo_VERSION_ARCH.deb: under /usr, the program in
+# /usr/games as Debian keeps games.
+.PHONY: deb
+deb: deps
+	@tools/setup.sh dpkg-dev file
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls deb/quibbo_*.deb
+
 # The benchmarks, built in Release in build-bench/; the figures go to $(BUILD)/bench/results.json.
 bench: deps
 	@tools/setup.sh libbenchmark-dev python3

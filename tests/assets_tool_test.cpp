@@ -107,4 +107,15 @@ TEST_F(AssetsToolTest, FilesItCannotUseGetAClearError) {
     EXPECT_EQ(RunTool("paint x").code, 2);
 }
 
+TEST_F(AssetsToolTest, IconsGoIntoTheIconThemesFolders) {
+    ToolRun run = RunTool("icons theme");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        std::string name = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(PngSize("theme/" + name + "/apps/quibbo.png"),
+                  std::make_pair(static_cast<uint32_t>(size), static_cast<uint32_t>(size)))
+            << name;
+    }
+}
+
 } // namespace

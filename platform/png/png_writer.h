@@ -11,4 +11,7 @@ namespace platform::png {
 // open file, which stays open; false when libpng or the file fails, the file then incomplete.
 bool WriteRgbPng(std::FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height);
 
+// The same for red, green, blue and alpha, four bytes a pixel: the program's icons.
+bool WriteRgbaPng(std::FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height);
+
 } // namespace platform::png

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -213,6 +214,7 @@ SDL_Window* CreateWindow() {
             (FullScreenAtOpen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) FailDisplay("could not open its window");
     SDL_SetWindowMinimumSize(window, 320, 240);
+    SetGameIcon(window);
     SDL_ShowCursor(FullScreenAtOpen ? SDL_DISABLE : SDL_ENABLE);
     return window;
 }

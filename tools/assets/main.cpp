@@ -2,6 +2,7 @@
 // PNG for looking at it.
 #include "art.h"
 #include "data_files.h"
+#include "icon_art.h"
 #include "render.h"
 
 #include <cctype>
@@ -16,10 +17,15 @@ namespace {
 
 const char Usage[] =
     "usage: quibbo-assets write FOLDER\n"
+    "       quibbo-assets icons FOLDER\n"
+    "       quibbo-assets window-icon FILE.h\n"
     "       quibbo-assets render INPUT OUTPUT.png [--palette FILE.pal] [--scale N]\n"
     "                            [--as palette|tiles|font|picture]\n"
     "\n"
     "write   writes klotzo.pal, lev.dat, yellow.fnx, hint1.vpc and klotzo.vpc into FOLDER\n"
+    "icons   writes the program's icon as FOLDER/NxN/apps/quibbo.png in the icon theme's\n"
+    "        sizes from 16 to 256\n"
+    "window-icon  writes the window's icon as a C++ header of its pixels\n"
     "render  draws a palette as a swatch, a tile set or a font as a labelled sheet, a picture\n"
     "        as it is. The kind comes from the file's ending (.pal, .dat, .fnx, .vpc) unless\n"
     "        --as names it. Tiles, fonts and pictures are painted with --palette, else with\n"
@@ -29,6 +35,49 @@ int Write(const std::string& folder) {
     std::filesystem::create_directories(folder);
     for (const art::DataFile& file : art::DataFiles)
         files::WriteBytes((std::filesystem::path(folder) / file.name).string(), file.make());
+    return 0;
+}
+
+// The icon's palette indices as red, green, blue, alpha; index 0 is clear.
+std::vector<uint8_t> IconRgba(int size) {
+    std::vector<uint8_t> indices = art::IconPixels(size);
+    std::vector<uint8_t> palette = art::PaletteFile();
+    std::vector<uint8_t> rgba(indices.size() * 4);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        sheet::Colour colour = sheet::FromPalette(palette, indices[i]);
+        rgba[i * 4 + 0] = colour.red;
+        rgba[i * 4 + 1] = colour.green;
+        rgba[i * 4 + 2] = colour.blue;
+        rgba[i * 4 + 3] = indices[i] == 0 ? 0 : 255;
+    }
+    return rgba;
+}
+
+int WriteIcons(const std::string& folder) {
+    for (int size : art::IconSizes) {
+        std::filesystem::path apps = std::filesystem::path(folder) /
+                                     (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::filesystem::create_directories(apps);
+        sheet::WriteRgbaPng(size, size, IconRgba(size), (apps / "quibbo.png").string());
+    }
+    return 0;
+}
+
+// The desktop program links the window's icon in, so it needs no file to find at run time.
+int WriteWindowIcon(const std::string& path) {
+    std::vector<uint8_t> pixels = IconRgba(art::WindowIconSize);
+    std::string text = "// Written by quibbo-assets window-icon from the icon's art: the window's "
+                       "icon,\n// red, green, blue, alpha, row by row.\n#pragma once\n\n"
+                       "#include <cstdint>\n\nnamespace platform::sdl {\n\n"
+                       "constexpr int WindowIconSize = " +
+                       std::to_string(art::WindowIconSize) +
+                       ";\ninline constexpr uint8_t WindowIconPixels[] = {";
+    for (size_t i = 0; i < pixels.size(); ++i)
+        text += (i % 16 == 0 ? "\n   " : "") + (" " + std::to_string(pixels[i])) + ",";
+    text += "\n};\n\n} // namespace platform::sdl\n";
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+    files::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
     return 0;
 }
 
@@ -113,6 +162,8 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "write" && argc == 3) return Write(argv[2]);
+        if (command == "icons" && argc == 3) return WriteIcons(argv[2]);
+        if (command == "window-icon" && argc == 3) return WriteWindowIcon(argv[2]);
         if (command == "render") return Render(argc, argv);
         if (command == "help" || command == "--help" || command == "-h") {
             std::fputs(Usage, stdout);

@@ -158,4 +158,16 @@ void WritePng(const RgbImage& image, const std::string& path, int scale) {
     }
 }
 
+void WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba,
+                  const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error(path + ": cannot be created");
+    bool written = platform::png::WriteRgbaPng(file, rgba.data(), static_cast<uint32_t>(width),
+                                               static_cast<uint32_t>(height));
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str()); // no half-written picture left behind
+        throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
 } // namespace sheet

@@ -41,4 +41,7 @@ Colour FromPalette(const std::vector<uint8_t>& palette, uint8_t index);
 // Writes the image as an 8-bit RGB PNG, scaled up by an integer factor; throws on failure.
 void WritePng(const RgbImage& image, const std::string& path, int scale);
 
+// Writes 8-bit red, green, blue, alpha pixels, row by row, as a PNG; throws on failure.
+void WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba, const std::string& path);
+
 } // namespace sheet
