@@ -7,6 +7,7 @@
 #include "graphics/primitives.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "solid_tiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +21,7 @@ void PreparePages() {
     headless::Reset();
     InitDrawing();
     AllocateSecPage();
-    for (uint8_t tile = 1; tile <= TileCount; ++tile) {
-        TileSet[tile].width = 10;
-        TileSet[tile].height = 10;
-        std::memset(TileSet[tile].pixels, tile, 100);
-    }
+    FillSolidTiles();
     for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
         FontGlyphs[n].width = 7;
         FontGlyphs[n].height = 9;

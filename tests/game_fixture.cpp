@@ -9,15 +9,6 @@
 
 #include <vector>
 
-void FillSolidTiles() {
-    for (uint8_t n = 1; n <= TileCount; ++n) {
-        TileSet[n].width = 10;
-        TileSet[n].height = 10;
-        for (uint8_t& pixel : TileSet[n].pixels)
-            pixel = n;
-    }
-}
-
 void FillSolidGlyphs() {
     for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
         FontGlyphs[n] = SpriteImage{6, 8, {}};

@@ -2,13 +2,11 @@
 // glyphs made in memory so that captures are easy to read, and the two pictures as files.
 #pragma once
 
+#include "solid_tiles.h"
 #include "support.h"
 
 #include <cstddef>
 #include <cstdint>
-
-// Tile n is a solid 10 x 10 square of colour n, so a captured cell shows the cell's value.
-void FillSolidTiles();
 
 // Glyph n is a solid 6 x 8 block of colour GlyphColourBase + n.
 constexpr uint8_t GlyphColourBase = 100;

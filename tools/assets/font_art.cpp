@@ -8,9 +8,9 @@
 #include "font_art.h"
 
 #include "art.h"
+#include "text_sheet.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 
 namespace art {
@@ -109,48 +109,31 @@ constexpr uint8_t ShadowShade = 1;
 
 std::vector<Glyph> ParseSheet() {
     std::vector<Glyph> glyphs;
-    std::istringstream in(Sheet);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> labels;
-        std::istringstream words(line);
-        for (std::string word; words >> word;)
-            labels.push_back(word);
-        std::vector<std::string> rows(BodyRows);
-        for (std::string& row : rows)
-            if (!std::getline(in, row)) throw std::runtime_error("font sheet: a band is cut short");
-        size_t first = glyphs.size();
-        for (size_t k = 0; k < labels.size(); ++k) {
-            Glyph glyph{labels[k], {}};
-            for (int y = 0; y < BodyRows; ++y)
-                for (int x = 0; x < BodyWidth; ++x) {
-                    size_t column = k * (BodyWidth + 1) + static_cast<size_t>(x);
-                    char c = column < rows[y].size() ? rows[y][column] : '.';
-                    if (c != '#' && c != '.')
-                        throw std::runtime_error("font sheet: glyph " + labels[k] + " has a '" + c +
-                                                 "', not '#' or '.'");
-                    if (c == '#')
-                        glyph.pixels[y * GlyphWidth + x] =
-                            static_cast<uint8_t>(FontRamp + RowShade[y]);
-                }
-            glyphs.push_back(glyph);
-        }
+    for (const SheetCell& cell : ReadSheet(Sheet, BodyWidth, BodyRows, "font sheet")) {
+        Glyph glyph{cell.label, {}};
+        for (int y = 0; y < BodyRows; ++y)
+            for (int x = 0; x < BodyWidth; ++x) {
+                char c = cell.rows[y][x];
+                if (c != '#' && c != '.')
+                    throw std::runtime_error("font sheet: glyph " + cell.label + " has a '" + c +
+                                             "', not '#' or '.'");
+                if (c == '#')
+                    glyph.pixels[y * GlyphWidth + x] = static_cast<uint8_t>(FontRamp + RowShade[y]);
+            }
         // The shadow goes where the letter is not, so it never covers a stroke.
-        for (size_t k = first; k < glyphs.size(); ++k) {
-            uint8_t* pixels = glyphs[k].pixels;
-            uint8_t shadowed[GlyphWidth * GlyphHeight] = {};
-            for (int y = 0; y < GlyphHeight; ++y)
-                for (int x = 0; x + 1 < GlyphWidth; ++x) {
-                    if (pixels[y * GlyphWidth + x] == 0) continue;
-                    // A descender's foot in the last row casts its shadow beside it, not below.
-                    int below = std::min(y + 1, GlyphHeight - 1);
-                    if (pixels[below * GlyphWidth + x + 1] == 0)
-                        shadowed[below * GlyphWidth + x + 1] = 1;
-                }
-            for (int i = 0; i < GlyphWidth * GlyphHeight; ++i)
-                if (shadowed[i]) pixels[i] = static_cast<uint8_t>(FontRamp + ShadowShade);
-        }
+        uint8_t* pixels = glyph.pixels;
+        uint8_t shadowed[GlyphWidth * GlyphHeight] = {};
+        for (int y = 0; y < GlyphHeight; ++y)
+            for (int x = 0; x + 1 < GlyphWidth; ++x) {
+                if (pixels[y * GlyphWidth + x] == 0) continue;
+                // A descender's foot in the last row casts its shadow beside it, not below.
+                int below = std::min(y + 1, GlyphHeight - 1);
+                if (pixels[below * GlyphWidth + x + 1] == 0)
+                    shadowed[below * GlyphWidth + x + 1] = 1;
+            }
+        for (int i = 0; i < GlyphWidth * GlyphHeight; ++i)
+            if (shadowed[i]) pixels[i] = static_cast<uint8_t>(FontRamp + ShadowShade);
+        glyphs.push_back(glyph);
     }
     if (glyphs.size() != 75)
         throw std::runtime_error("font sheet: " + std::to_string(glyphs.size()) +

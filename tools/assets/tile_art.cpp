@@ -6,8 +6,8 @@
 #include "tile_art.h"
 
 #include "art.h"
+#include "text_sheet.h"
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,24 +48,11 @@ struct SheetTile {
 
 std::vector<SheetTile> ParseSheet() {
     std::vector<SheetTile> tiles;
-    std::istringstream in(Sheet);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::istringstream labels(line);
-        size_t first = tiles.size();
-        for (std::string label; labels >> label;) {
-            size_t dash = label.find('-');
-            int low = std::stoi(label);
-            tiles.push_back(
-                {low, dash == std::string::npos ? low : std::stoi(label.substr(dash + 1)), {}});
-        }
-        for (int row = 0; row < TileSize; ++row) {
-            if (!std::getline(in, line))
-                throw std::runtime_error("tile sheet: a band is cut short");
-            for (size_t k = first; k < tiles.size(); ++k)
-                tiles[k].rows.push_back(line.substr((k - first) * (TileSize + 1), TileSize));
-        }
+    for (const SheetCell& cell : ReadSheet(Sheet, TileSize, TileSize, "tile sheet")) {
+        size_t dash = cell.label.find('-');
+        int low = std::stoi(cell.label);
+        int high = dash == std::string::npos ? low : std::stoi(cell.label.substr(dash + 1));
+        tiles.push_back({low, high, cell.rows});
     }
     return tiles;
 }
