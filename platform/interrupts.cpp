@@ -2,6 +2,7 @@
 #include "platform/interrupts.h"
 
 #include "platform/backend.h"
+#include "platform/held_keys.h"
 #include "platform/ports.h"
 
 namespace platform {
@@ -23,7 +24,9 @@ InterruptHandler GetInterruptVector(uint8_t vector) {
 }
 
 void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
-    if (vector == 9) KeyboardVector = handler;
+    if (vector != 9) return;
+    KeyboardVector = handler;
+    NoteKeyboardOwner(GameOwnsKeyboard());
 }
 
 bool GameOwnsKeyboard() {

@@ -1,6 +1,7 @@
 // The exit chain and the error report, the same on every backend.
 #include "platform/system.h"
 #include "platform/backend.h"
+#include "platform/held_keys.h"
 #include "platform/run_error_text.h"
 
 #include <cstdio>
@@ -52,6 +53,7 @@ void ResetSharedState() {
     ResetVideo();
     ResetKeyboard();
     ResetInterrupts();
+    ResetHeldKeys();
     ResetPorts();
     ResetRandom();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/held_keys.h"
 #include "platform/sdl/sdl_keys.h"
 
 #include <cstring>
@@ -17,6 +18,8 @@ bool Held[SDL_NUM_SCANCODES];
 // Presses the platform took for itself (full screen); their releases are the platform's too.
 bool Taken[SDL_NUM_SCANCODES];
 bool TextInputOn = false;
+// A press dropped as held across the end of play: the text SDL sends with it goes too.
+bool DropText = false;
 
 // A menu key press whose BIOS word waits for the text SDL may send after it: the key's own
 // character confirms the word (X11 sends "a" for Alt+A), another character replaces it (AltGr+Q
@@ -59,6 +62,7 @@ bool IsKeysOwnCharacter(uint8_t typed, SDL_Keycode key) {
 void FlushPendingKey() {
     if (Pending && PendingWord != 0) PushBiosKey(PendingWord);
     Pending = false;
+    DropText = false;
 }
 
 bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
@@ -67,6 +71,10 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
     uint16_t modifiers = event.keysym.mod;
     if (event.type == SDL_KEYDOWN) {
         FlushPendingKey();
+        if (!TakeKeyPress(static_cast<uint16_t>(scancode))) {
+            DropText = true;
+            return;
+        }
         if (IsFullScreenToggle(scancode, modifiers)) {
             Taken[scancode] = true;
             return event.repeat == 0;
@@ -90,6 +98,7 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
         }
         return false;
     }
+    NoteKeyRelease(static_cast<uint16_t>(scancode));
     if (Taken[scancode]) {
         Taken[scancode] = false;
         return false;
@@ -101,6 +110,10 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
 
 void HandleTextEvent(const SDL_TextInputEvent& event) {
     if (GameOwnsKeyboard()) return;
+    if (DropText) {
+        DropText = false;
+        return;
+    }
     uint8_t characters[sizeof event.text];
     size_t count = Utf8ToCp437(event.text, strnlen(event.text, sizeof event.text), characters,
                                sizeof characters);
@@ -119,6 +132,7 @@ void HandleTextEvent(const SDL_TextInputEvent& event) {
 }
 
 void ReleaseHeldKeys() {
+    ForgetHeldKeys();
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         if (Held[scancode] && GameOwnsKeyboard())
             SendBytes(static_cast<SDL_Scancode>(scancode), false, 0);

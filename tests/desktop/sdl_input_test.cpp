@@ -115,6 +115,31 @@ TEST_F(SdlInputTest, LosingTheFocusReleasesEveryHeldKey) {
     EXPECT_TRUE(Received.empty()) << "released once only";
 }
 
+TEST_F(SdlInputTest, AKeyHeldThroughTheEndOfPlayTypesNothingUntilReleased) {
+    platform::InterruptHandler bios = platform::GetInterruptVector(9);
+    Handle({Text("p")}); // typed ahead on the title screen
+    StartPlay();
+    Handle({Key(SDL_SCANCODE_DOWN, true), Key(SDL_SCANCODE_DOWN, true, KMOD_NONE, true),
+            Key(SDL_SCANCODE_A, true), Key(SDL_SCANCODE_UP, true), Key(SDL_SCANCODE_LEFT, true),
+            Key(SDL_SCANCODE_LEFT, false)});
+    platform::SetInterruptVector(9, bios); // the game ends with Down, A and Up still held
+    // Their repeats, and the text that comes with a letter's, are dropped; so is a press that
+    // SDL gives without the repeat mark.
+    Handle({Key(SDL_SCANCODE_DOWN, true, KMOD_NONE, true), Key(SDL_SCANCODE_DOWN, true),
+            Key(SDL_SCANCODE_A, true, KMOD_NONE, true), Text("a")});
+    EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{'p'})) << "the key typed ahead stays";
+    // Other keys, and a fresh press after the release, type as always.
+    Handle({Key(SDL_SCANCODE_LEFT, true), Key(SDL_SCANCODE_DOWN, false),
+            Key(SDL_SCANCODE_DOWN, true), Key(SDL_SCANCODE_A, true, KMOD_NONE, true), Text("a"),
+            Key(SDL_SCANCODE_A, false), Key(SDL_SCANCODE_A, true), Text("a")});
+    EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{0, 0x4B, 0, 0x50, 'a'}));
+    // A key held on into the next game is the game's again: its repeats are its state.
+    Received.clear();
+    StartPlay();
+    Handle({Key(SDL_SCANCODE_UP, true, KMOD_NONE, true)});
+    EXPECT_EQ(Received, (std::vector<uint8_t>{0xE0, 0x48}));
+}
+
 TEST_F(SdlInputTest, FullScreenKeysAreThePlatformsOwn) {
     StartPlay();
     Handle({Key(SDL_SCANCODE_F11, true), Key(SDL_SCANCODE_F11, false),
