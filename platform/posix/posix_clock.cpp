@@ -54,6 +54,10 @@ const ClockStart& Start() {
     return start;
 }
 
+bool Stopped = false;
+uint64_t StoppedAt = 0;  // the monotonic clock when the timer units stopped
+uint64_t StoppedFor = 0; // nanoseconds they have stood still, all stops together
+
 } // namespace
 
 uint64_t UnitsFromNanoseconds(uint64_t nanoseconds) {
@@ -79,6 +83,19 @@ uint64_t MonotonicNanoseconds() {
            static_cast<uint64_t>(now.tv_nsec);
 }
 
+void StopClock() {
+    if (Stopped) return;
+    Start();
+    StoppedAt = MonotonicNanoseconds();
+    Stopped = true;
+}
+
+void RunClock() {
+    if (!Stopped) return;
+    StoppedFor += MonotonicNanoseconds() - StoppedAt;
+    Stopped = false;
+}
+
 void SleepUntilNanoseconds(uint64_t monotonic) {
     timespec deadline{static_cast<time_t>(monotonic / NanosecondsPerSecond),
                       static_cast<long>(monotonic % NanosecondsPerSecond)};
@@ -93,8 +110,8 @@ namespace platform {
 
 uint64_t backend::ClockUnits() {
     const posix::ClockStart& start = posix::Start();
-    return start.units +
-           posix::UnitsFromNanoseconds(posix::MonotonicNanoseconds() - start.monotonic);
+    uint64_t now = posix::Stopped ? posix::StoppedAt : posix::MonotonicNanoseconds();
+    return start.units + posix::UnitsFromNanoseconds(now - start.monotonic - posix::StoppedFor);
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {

@@ -22,6 +22,11 @@ uint64_t StartOfDayUnits();
 // plans its sleeps and measures its wake-ups with it.
 uint64_t MonotonicNanoseconds();
 
+// Stops the timer units where they are (the game is paused) and lets them run on from there;
+// the tick count and the counter stand still with them, so no wait of the game moves on.
+void StopClock();
+void RunClock();
+
 // Sleeps until the monotonic clock reaches the moment (an absolute deadline, so a late start
 // of the sleep does not make it end later), or returns at once when it has.
 void SleepUntilNanoseconds(uint64_t monotonic);

@@ -2,6 +2,7 @@
 #include "game/program.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_pause.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::sdl::SetFullScreenAtOpen(options.fullScreen);
+    platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss);
     int code = platform::RunProgram(QuibboProgram);
     platform::sdl::NoteEndingCode(code);
     platform::sdl::StopVideo();

@@ -21,6 +21,8 @@ const OptionRule Rules[] = {
      [](Options& o, const char*) { o.fullScreen = true; }},
     {"--window", nullptr, "start in a window (the default)",
      [](Options& o, const char*) { o.fullScreen = false; }},
+    {"--no-pause", nullptr, "play on while the window does not have the keyboard",
+     [](Options& o, const char*) { o.pauseOnFocusLoss = false; }},
     {"--help", nullptr, "show this text and end",
      [](Options& o, const char*) { o.action = Options::Action::ShowHelp; }},
     {"--version", nullptr, "show the version and end",

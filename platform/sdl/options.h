@@ -17,6 +17,7 @@ struct Options {
     enum class Action { Play, ShowHelp, ShowVersion };
     Action action = Action::Play;
     bool fullScreen = false;
+    bool pauseOnFocusLoss = true; // --no-pause: play on while the window has no focus
 };
 
 // Reads the options after the program's name. On an option that cannot be read, returns false

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_pause.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
 
@@ -20,6 +21,10 @@ void HandleEvent(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseHeldKeys();
+            NoteFocus(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            NoteFocus(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -1,12 +1,14 @@
 // The idle hint inside the game's waits. The game re-reads the timer until its count has
-// passed, as on the PC; here each wait first sleeps until a margin before the end, presents the
-// picture when it changed and handles window events meanwhile, and the last stretch is the
-// game's own re-reading, which ends the wait to the microsecond.
+// passed, as on the PC; here each wait first presents the picture when it changed, sleeps until
+// a margin before the end and handles window events meanwhile, and the last stretch is the
+// game's own re-reading, which ends the wait to the microsecond. Events are taken in at every
+// call, so a key that came in the last stretch is not left for the next frame.
 #include "platform/sdl/sdl_pacing.h"
 
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_pause.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/timer.h"
 
@@ -16,19 +18,21 @@ namespace platform::sdl {
 namespace {
 
 uint64_t Margin = FirstSpinMargin;
+int32_t LastUnits = 0; // what the last call asked for
 
 // Handles window events as they come until the moment, give or take the event wait's
-// millisecond; never past it.
-void HandleEventsUntil(uint64_t moment) {
+// millisecond; never past it. Returns true at once when the game paused meanwhile.
+bool HandleEventsUntil(uint64_t moment) {
     for (;;) {
         uint64_t now = posix::MonotonicNanoseconds();
-        if (now + 1000000 > moment) return;
+        if (now + 1000000 > moment) return false;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>((moment - now) / 1000000)) == 0) continue;
         FollowKeyboardOwner();
         HandleEvent(event);
         DrainEvents();
         PresentIfChanged();
+        if (PauseWhileUnfocused()) return true;
     }
 }
 
@@ -53,28 +57,38 @@ namespace platform {
 
 void IdleHint(int32_t units) {
     if (units <= 0) return;
+    bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // The calls of one wait ask for less and less: one that asks for no less than the last
+    // begins a wait, and the frame just drawn goes out first.
+    bool waitBegins = units >= sdl::LastUnits;
+    sdl::LastUnits = units;
+    if (events) {
+        if (waitBegins) sdl::PresentIfChanged();
+        // Every call takes in what has come, the last stretch's too: a key that went down
+        // before the game's next look at its table is in the table at that look.
+        if (sdl::DrainEvents() > 0 && !waitBegins) sdl::PresentIfChanged();
+        if (sdl::PauseWhileUnfocused()) return;
+    }
     uint64_t now = posix::MonotonicNanoseconds();
     uint64_t remaining = posix::NanosecondsFromUnits(static_cast<uint64_t>(units));
     // The last stretch: the caller's next readings end the wait.
     if (remaining <= sdl::Margin) return;
     uint64_t wake = now + remaining - sdl::Margin;
-    bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (events) {
-        // The frame just drawn first, then what came in while it was drawn.
-        sdl::PresentIfChanged();
-        sdl::DrainEvents();
-    }
     // Two sleeps: a long one that may end late, as a long sleep on a virtual machine now and
     // then does by milliseconds, and a short one from an awake processor, which is punctual.
     if (wake > now + sdl::EventWaitGuard) {
-        if (events)
-            sdl::HandleEventsUntil(wake - sdl::EventWaitGuard);
-        else
+        // After a pause the clock has stood still: the caller reads it again.
+        if (!events)
             posix::SleepUntilNanoseconds(wake - sdl::EventWaitGuard);
+        else if (sdl::HandleEventsUntil(wake - sdl::EventWaitGuard))
+            return;
     }
-    if (posix::MonotonicNanoseconds() >= wake) return;
-    posix::SleepUntilNanoseconds(wake);
-    sdl::Margin = sdl::NextSpinMargin(sdl::Margin, posix::MonotonicNanoseconds() - wake);
+    if (posix::MonotonicNanoseconds() < wake) {
+        posix::SleepUntilNanoseconds(wake);
+        sdl::Margin = sdl::NextSpinMargin(sdl::Margin, posix::MonotonicNanoseconds() - wake);
+    }
+    // What came during the short sleep, before the caller reads the timer again.
+    if (events) sdl::DrainEvents();
 }
 
 } // namespace platform

@@ -363,6 +363,10 @@ void NoteRendererReset() {
     Damaged = true;
 }
 
+void ShowPausedInTitle(bool paused) {
+    if (Window != nullptr) SDL_SetWindowTitle(Window, paused ? "QUIBBO (paused)" : "QUIBBO");
+}
+
 void ToggleFullScreen() {
     if (Window == nullptr) return;
     bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -34,6 +34,9 @@ void NoteDisplayDamaged();
 // The renderer lost its textures (a graphics device reset): make them again.
 void NoteRendererReset();
 
+// The window's title says whether the game is paused.
+void ShowPausedInTitle(bool paused);
+
 // Between a window and desktop full screen (Alt+Enter, F11).
 void ToggleFullScreen();
 

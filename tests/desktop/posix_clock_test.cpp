@@ -84,4 +84,21 @@ TEST(PosixClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
     }
 }
 
+TEST(SdlClock, AStoppedClockStandsStillAndGoesOnFromWhereItStopped) {
+    constexpr uint64_t TwentyMilliseconds = 1193182 / 50;
+    platform::posix::StopClock();
+    uint64_t stopped = platform::backend::ClockUnits();
+    platform::posix::SleepUntilNanoseconds(platform::posix::MonotonicNanoseconds() + 50000000);
+    EXPECT_EQ(platform::backend::ClockUnits(), stopped);
+    EXPECT_EQ(platform::ReadBiosDataWord(platform::BiosTickCountOffset),
+              static_cast<uint16_t>(stopped >> 16));
+    platform::posix::RunClock();
+    uint64_t running = platform::backend::ClockUnits();
+    // The 50 ms stopped are not made up for.
+    EXPECT_GE(running, stopped);
+    EXPECT_LT(running - stopped, TwentyMilliseconds);
+    platform::posix::SleepUntilNanoseconds(platform::posix::MonotonicNanoseconds() + 20000000);
+    EXPECT_GE(platform::backend::ClockUnits() - running, TwentyMilliseconds - 1);
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/timer.h"
+#include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,28 @@ TEST(SdlPacing, TheIdleHintSleepsToItsMarginAndLeavesTheRestToTheCaller) {
     ASSERT_GT(margin, SmallestSpinMargin + 64) << "every sleep would leave the margin as it is";
     platform::IdleHint(static_cast<int32_t>(platform::posix::UnitsFromNanoseconds(margin)));
     EXPECT_EQ(platform::sdl::SpinMargin(), margin);
+}
+
+TEST(SdlPacing, AKeyThatCameInTheLastStretchOfAWaitIsSeenAtTheNextLook) {
+    // SDL's event queue without a display.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    platform::ResetSharedState();
+    KeyboardHandlerInstalled = 0;
+    InstallKeyboardHandler();
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.scancode = SDL_SCANCODE_UP;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    // A wait's calls within the margin, where the game only re-reads the timer.
+    platform::IdleHint(1);
+    EXPECT_EQ(KeyState[0x48], 1) << "the key waits for the frame after the next look";
+    RemoveKeyboardHandler();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    platform::ResetSharedState();
 }
 
 } // namespace

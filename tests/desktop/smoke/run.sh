@@ -2,7 +2,8 @@
 # The desktop smoke test: the real `quibbo` in a virtual X display. It starts the game in a
 # fresh folder with the data files, checks that the window shows the title picture, types P,
 # plays a few moves, checks that the window shows the playing screen, ends the game with Esc
-# and quits with Q, then checks the exit code and the best-scores file. Then it closes the
+# and quits with Q, then checks the exit code and the best-scores file. It holds Down through a
+# game over, and leaves the window during a game, with and without --no-pause. Then it closes the
 # window in the middle of a game, which must end the program with exit code 0 too. A game with
 # no display must say so and end with its own exit code. A damaged best-scores list must be
 # reported on standard error and in a message box, which Enter dismisses, and without a display
@@ -86,7 +87,7 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
 start_game() {
-    (cd "$data" && exec "$build/quibbo" >stdout 2>stderr) &
+    (cd "$data" && exec "$build/quibbo" "$@" >stdout 2>stderr) &
     game=$!
     window=$(timeout 20 xdotool search --sync --name '^QUIBBO$' | head -n 1) ||
         fail "no window titled QUIBBO"
@@ -108,9 +109,10 @@ expect_end() {
 }
 
 shot=0
-# Waits until the window shows the picture over at least the share given, up to 15 seconds.
+# Waits until the window shows the picture over at least the share given, up to 15 seconds
+# (or as many tries of a fifth of a second as given).
 expect_screen() {
-    picture=$1 low=$2 high=$3 what=$4
+    picture=$1 low=$2 high=$3 what=$4 patience=${5:-75}
     tries=0
     while :; do
         shot=$((shot + 1))
@@ -121,7 +123,7 @@ expect_screen() {
             return 0
         fi
         tries=$((tries + 1))
-        [ $tries -lt 75 ] || fail "$what: $result"
+        [ $tries -lt "$patience" ] || fail "$what: $result"
         kill -0 "$game" 2>/dev/null || fail "$what: the game has ended"
         sleep 0.2
     done
@@ -157,6 +159,72 @@ xdotool key q
 expect_end "quitting"
 [ "$(wc -c <"$data/scores.hgh")" -eq 250 ] || fail "scores.hgh is not 250 bytes"
 cp "$data/scores.hgh" "$work/scores.before"
+
+# A key held through the end of a game types nothing. Down is held from the first piece to
+# past the lock that ends the game, on a list where every score earns a place: its repeats
+# must not fill the name with "P"s. The name typed after the release is the whole name.
+head -c 250 /dev/zero >"$data/scores.hgh"
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before holding Down"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game played with Down held"
+xdotool keydown Down
+expect_screen klotzo.vpc 0.80 1.00 "name entry with Down still held" 300
+sleep 1.5
+xdotool keyup Down
+sleep 0.2
+xdotool type ok
+xdotool key Return
+sleep 0.5
+xdotool key q
+expect_end "quitting after the game with Down held"
+name=$(od -An -tx1 -N3 "$data/scores.hgh" | tr -d ' ')
+[ "$name" = "026f6b" ] || fail "the name after Down held through the game over is not \"ok\": $name"
+echo "Down held through the game over: the name is \"ok\""
+cp "$work/scores.before" "$data/scores.hgh"
+
+# Leaving the window pauses the game: with the keyboard focus elsewhere the falling piece stands
+# still and the title says so, until the window has the focus again. With --no-pause it falls on.
+root=$(xdotool search --maxdepth 0 --name "" | head -n 1)
+expect_title() {
+    tries=0
+    until [ "$(xdotool getwindowname "$window")" = "$1" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 50 ] || fail "the title is \"$(xdotool getwindowname "$window")\", not \"$1\""
+        sleep 0.1
+    done
+}
+# True when the window's picture changes within two seconds.
+screen_moves() {
+    xwd -silent -id "$window" -out "$work/before.xwd"
+    sleep 2
+    xwd -silent -id "$window" -out "$work/after.xwd"
+    ! cmp -s "$work/before.xwd" "$work/after.xwd"
+}
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before leaving the window"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game to leave"
+sleep 2 # the first piece is in the well by now
+xdotool windowfocus --sync "$root"
+expect_title "QUIBBO (paused)"
+screen_moves && fail "the game went on without the focus"
+xdotool windowfocus --sync "$window"
+expect_title "QUIBBO"
+screen_moves || fail "the game did not go on with the focus back"
+"$close" "$window" || fail "could not ask the window to close"
+expect_end "closing the window after the pause"
+start_game --no-pause
+expect_screen klotzo.vpc 0.80 1.00 "title screen with --no-pause"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game with --no-pause"
+sleep 2
+xdotool windowfocus --sync "$root"
+screen_moves || fail "with --no-pause the game stopped without the focus"
+[ "$(xdotool getwindowname "$window")" = "QUIBBO" ] || fail "with --no-pause the title changed"
+"$close" "$window" || fail "could not ask the window to close"
+expect_end "closing the window with --no-pause"
+echo "leaving the window paused the game, the focus back let it go on; with --no-pause it went on"
 
 # Closing the window ends the program at once, through the exit chain, with exit code 0.
 start_game
@@ -194,4 +262,4 @@ xvfb=""
 expect_end "the display going away" 120
 grep -q "lost its display" "$data/stderr" || fail "no line about the lost display"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "losing the display changed scores.hgh"
-echo "passed: the title, a game, Quit, and closing the window, each with exit code 0; a damaged scores.hgh in a message box, 100; a lost display, 120"
+echo "passed: the title, a game, Quit, a key held through a game over, a pause, and closing the window, each with exit code 0; a damaged scores.hgh in a message box, 100; a lost display, 120"
