@@ -73,7 +73,7 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
         FlushPendingKey();
         if (!TakeKeyPress(static_cast<uint16_t>(scancode))) {
             DropText = true;
-            return;
+            return false;
         }
         if (IsFullScreenToggle(scancode, modifiers)) {
             Taken[scancode] = true;

@@ -20,6 +20,30 @@ namespace {
 uint64_t Margin = FirstSpinMargin;
 int32_t LastUnits = 0; // what the last call asked for
 
+// Everything but the presses: a key pressed without the focus is not down for the game.
+void HandleWhilePaused(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) HandleEvent(event);
+}
+
+// While the game plays without the focus: stops the clock, waits for window events until the
+// focus comes back (closing the window still ends the program, and the picture is drawn again
+// when the window needs it), and lets the clock go on. Returns whether it paused.
+bool PauseWhileUnfocused() {
+    if (!PauseWanted()) return false;
+    BeginPause();
+    SDL_Event event;
+    while (FocusAway() && SDL_WaitEvent(&event) != 0) {
+        HandleWhilePaused(event);
+        while (FocusAway() && SDL_PollEvent(&event) != 0)
+            HandleWhilePaused(event);
+        PresentIfChanged();
+    }
+    // The rest of this batch (the presses that came with the focus) is the game's again.
+    DrainEvents();
+    EndPause();
+    return true;
+}
+
 // Handles window events as they come until the moment, give or take the event wait's
 // millisecond; never past it. Returns true at once when the game paused meanwhile.
 bool HandleEventsUntil(uint64_t moment) {

@@ -1,7 +1,7 @@
 // Leaving the window pauses the game: while the window has no keyboard focus during play, the
 // clock that the game reads stands still, every key counts as released and the window's title
 // says that the game is paused. The game goes on when the window has the focus again, with the
-// time its wait still had.
+// time its wait still had. The idle hint does the waiting (sdl_pacing.cpp).
 #pragma once
 
 namespace platform::sdl {
@@ -12,10 +12,14 @@ void SetPauseOnFocusLoss(bool pause);
 // The window gained or lost the keyboard focus.
 void NoteFocus(bool focused);
 
-// Called by the idle hint. While the game plays without the focus: stops the clock, waits for
-// window events until the focus comes back (closing the window still ends the program, and the
-// picture is drawn again when the window needs it), and lets the clock go on. Returns whether
-// it paused.
-bool PauseWhileUnfocused();
+// True while the focus is away.
+bool FocusAway();
+
+// True while the game plays without the focus and pausing is on.
+bool PauseWanted();
+
+// A pause begins: the clock stops and the title says so. It ends: both as they were.
+void BeginPause();
+void EndPause();
 
 } // namespace platform::sdl
