@@ -1,5 +1,6 @@
 // The BIOS keyboard buffer and the run-time library's key reading on top of it: 15 keys, the
-// 0-then-scan-code split of keys without a character, and the Ctrl-Break check.
+// standard read that drops what only an enhanced keyboard types, the 0-then-scan-code split of
+// keys without a character, and the Ctrl-Break check.
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
@@ -18,6 +19,19 @@ bool BreakNoted = false;
 
 bool BufferEmpty() {
     return Head == Tail;
+}
+
+// What only an enhanced keyboard types: scan codes above 84h (F11, F12, Ctrl with Tab or the
+// grey arrows, Alt with the grey keys) and the Alt combinations its BIOS marks with F0h. The
+// standard read, which the run-time library uses, takes them out of the buffer unread.
+bool EnhancedOnly(uint16_t word) {
+    uint8_t scanCode = static_cast<uint8_t>(word >> 8);
+    return scanCode > 0x84 || (scanCode != 0 && (word & 0xFF) == 0xF0);
+}
+
+void DropEnhancedOnly() {
+    while (!BufferEmpty() && EnhancedOnly(Buffer[Head]))
+        Head = static_cast<uint8_t>((Head + 1) & 15);
 }
 
 [[noreturn]] void ActOnBreak() {
@@ -48,6 +62,7 @@ void NoteBreak() {
 
 bool KeyWaiting() {
     backend::PollKeys();
+    DropEnhancedOnly();
     // The BIOS puts a word into the buffer for a Ctrl-Break, so a waiting loop goes on to read
     // it and the read acts on the break.
     return BreakNoted || ScanCodePending || !BufferEmpty();
@@ -59,7 +74,7 @@ uint8_t ReadBiosKey() {
         ScanCodePending = false;
         return PendingScanCode;
     }
-    while (BufferEmpty() && !BreakNoted)
+    for (DropEnhancedOnly(); BufferEmpty() && !BreakNoted; DropEnhancedOnly())
         backend::WaitForKey();
     if (BreakNoted) ActOnBreak();
     uint16_t word = Buffer[Head];

@@ -11,7 +11,8 @@ struct KeyInfo {
     const char* name; // as key scripts name it: "Esc", "Left", "A", "F9", "KP2"
     uint8_t code;     // set 1 make code; the break code is code | 80h
     bool extended;    // sent after an E0h prefix
-    uint16_t plain;   // BIOS word, scan code << 8 | character; 0 where the BIOS gives none
+    uint16_t plain;   // BIOS word, scan code << 8 | character, as the enhanced keyboard's BIOS
+                      // stores it; 0 where the BIOS gives none
     uint16_t shift;
     uint16_t ctrl;
     uint16_t alt;
