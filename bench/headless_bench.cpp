@@ -8,7 +8,6 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/keyboard.h"
 #include "platform/system.h"
 #include "tests/soak/soak.h"
 #include "timing_input/timer.h"

@@ -29,11 +29,14 @@ void Wall(Canvas& canvas) {
                         static_cast<uint8_t>(face + 2));
             canvas.Fill(x0 + 1, y0 + BrickHeight - 1, x0 + BrickWidth - 1, y0 + BrickHeight - 1,
                         static_cast<uint8_t>(face - 2));
-            // A few chips and specks, so the wall is not too even.
-            for (int speck = 0; speck < 3; ++speck)
-                canvas.Put(x0 + 2 + static_cast<int>(dice.Below(BrickWidth - 4)),
-                           y0 + 2 + static_cast<int>(dice.Below(BrickHeight - 4)),
-                           static_cast<uint8_t>(face + (dice.Below(2) == 0 ? -1 : 1)));
+            // A few chips and specks, so the wall is not too even. The dice are thrown one
+            // statement at a time, shade first, so every compiler makes the same wall.
+            for (int speck = 0; speck < 3; ++speck) {
+                auto shade = static_cast<uint8_t>(face + (dice.Below(2) == 0 ? -1 : 1));
+                int y = y0 + 2 + static_cast<int>(dice.Below(BrickHeight - 4));
+                int x = x0 + 2 + static_cast<int>(dice.Below(BrickWidth - 4));
+                canvas.Put(x, y, shade);
+            }
         }
     }
 }
