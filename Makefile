@@ -11,7 +11,7 @@ DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps
 
-.PHONY: play test bench fuzz soak build deps configure clean format screenshots
+.PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps
 
 deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
@@ -22,8 +22,26 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build web web-test-deps
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The web edition: Debian's emscripten builds the static site into build-web/ (its own build
+# tree is build-emscripten/); the data files come from this build's quibbo-assets.
+WEB_SITE = build-web
+WEB_PACKAGES = emscripten chromium python3
+web: configure
+	@tools/setup.sh $(WEB_PACKAGES)
+	@cmake --build $(BUILD) --target quibbo_data -j $(JOBS) >/dev/null
+	@tools/web.sh build-emscripten $(abspath $(WEB_SITE)) $(BUILD)/data $(JOBS)
+
+serve: web
+	@python3 tools/serve.py $(WEB_SITE) 8000
+
+# The browser tests' one npm package, playwright-core, as the lock file pins it.
+web-test-deps:
+	@command -v npm >/dev/null 2>&1 || tools/setup.sh nodejs npm
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	    npm ci --no-audit --no-fund --loglevel=error; }
 
 # The run folder keeps scores.hgh between runs; the data files are written afresh each time.
 play: build

@@ -1,0 +1,58 @@
+// The clock: timer units from performance.now(). The tick count starts at the time of day like
+// the BIOS's but is never reset at midnight, so no interval can span a reset, as on the desktop.
+#include "platform/web/web_clock.h"
+
+#include "platform/backend.h"
+#include "platform/system.h"
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+namespace platform::web {
+namespace {
+
+struct ClockStart {
+    double now;     // performance.now() in milliseconds
+    uint64_t units; // timer units since local midnight at that moment
+};
+
+const ClockStart& Start() {
+    static const ClockStart start = [] {
+        int32_t time[4];
+        web_time_of_day(time);
+        double sinceMidnight = ((time[0] * 60.0 + time[1]) * 60.0 + time[2]) * 1000.0 + time[3];
+        return ClockStart{emscripten_get_now(), UnitsFromMilliseconds(sinceMidnight)};
+    }();
+    return start;
+}
+
+} // namespace
+
+uint64_t UnitsFromMilliseconds(double milliseconds) {
+    if (milliseconds <= 0) return 0;
+    return static_cast<uint64_t>(milliseconds * (TimerUnitsPerSecond / 1000.0));
+}
+
+double MillisecondsFromUnits(uint64_t units) {
+    return static_cast<double>(units) * (1000.0 / TimerUnitsPerSecond);
+}
+
+} // namespace platform::web
+
+namespace platform {
+
+uint64_t backend::ClockUnits() {
+    const web::ClockStart& start = web::Start();
+    return start.units + web::UnitsFromMilliseconds(emscripten_get_now() - start.now);
+}
+
+void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+    int32_t time[4];
+    web_time_of_day(time);
+    hour = static_cast<uint8_t>(time[0]);
+    minute = static_cast<uint8_t>(time[1]);
+    second = static_cast<uint8_t>(time[2]);
+    hundredths = static_cast<uint8_t>(time[3] / 10);
+}
+
+} // namespace platform

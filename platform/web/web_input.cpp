@@ -1,0 +1,89 @@
+// Key events from the page. During play every key goes to the game's handler as the bytes the
+// keyboard would send, repeats included; on the menus KeyboardEvent.key gives the character, so
+// every layout types what its keys show.
+#include "platform/web/web_input.h"
+
+#include "platform/backend.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_video.h"
+
+#include <cstring>
+
+namespace platform::web {
+namespace {
+
+// Keys whose press went to the game, by KeyboardEvent.code, to be released when the page loses
+// the keyboard. A PC keyboard has about a hundred keys; more held at once is not possible.
+constexpr int MaxHeld = 16;
+char Held[MaxHeld][32];
+
+void SendBytes(const char* code, bool pressed, bool ctrl) {
+    uint8_t bytes[MaxSet1Bytes];
+    int count = Set1BytesForCode(code, pressed, ctrl, bytes);
+    for (int i = 0; i < count; ++i)
+        RaiseKeyboardInterrupt(bytes[i]);
+}
+
+void NoteHeld(const char* code, bool held) {
+    int free = -1;
+    for (int i = 0; i < MaxHeld; ++i) {
+        if (std::strcmp(Held[i], code) == 0) {
+            if (!held) Held[i][0] = 0;
+            return;
+        }
+        if (Held[i][0] == 0 && free < 0) free = i;
+    }
+    if (held && free >= 0) std::strncpy(Held[free], code, sizeof Held[free] - 1);
+}
+
+void HandleKey(const char* code, const char* key, uint8_t modifiers, bool pressed) {
+    bool ctrl = (modifiers & EventCtrl) != 0;
+    if (GameOwnsKeyboard()) {
+        NoteHeld(code, pressed);
+        SendBytes(code, pressed, ctrl);
+        return;
+    }
+    if (!pressed) return;
+    if (IsBreakCode(code, modifiers)) {
+        NoteBreak();
+        return;
+    }
+    if (uint16_t word = MenuWordFor(code, key, modifiers)) PushBiosKey(word);
+}
+
+} // namespace
+
+int DrainEvents() {
+    int count = 0;
+    int32_t fields[3];
+    char code[32];
+    char key[16];
+    while (web_take_event(fields, code, sizeof code, key, sizeof key) != 0) {
+        ++count;
+        switch (fields[0]) {
+        case WebKeyDown:
+        case WebKeyUp:
+            HandleKey(code, key, static_cast<uint8_t>(fields[1]), fields[0] == WebKeyDown);
+            break;
+        case WebFocusLost:
+            ReleaseHeldKeys();
+            break;
+        case WebResized:
+            UpdateLayout();
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
+void ReleaseHeldKeys() {
+    for (auto& code : Held) {
+        if (code[0] != 0 && GameOwnsKeyboard()) SendBytes(code, false, false);
+        code[0] = 0;
+    }
+}
+
+} // namespace platform::web

@@ -1,0 +1,21 @@
+// The web edition's idle hint: how the game's busy waits give the browser its turn. A wait
+// sleeps until a margin before its end and leaves the rest to the caller's own readings of the
+// timer, which end it exactly; the margin follows how late the browser's timers wake.
+#pragma once
+
+namespace platform::web {
+
+// The bounds of the margin and where it starts, in milliseconds.
+constexpr double FirstSpinMargin = 1.0;
+constexpr double SmallestSpinMargin = 0.05;
+constexpr double LargestSpinMargin = 4.0;
+
+// The margin after a wake-up this late (milliseconds past the moment asked for): half as large
+// again after one that used more than half of it, a sixty-fourth nearer the smallest after a
+// punctual one.
+double NextSpinMargin(double margin, double lateness);
+
+// The margin now; the benchmark reports it.
+double SpinMargin();
+
+} // namespace platform::web

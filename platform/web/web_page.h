@@ -1,0 +1,52 @@
+// What the page offers the web backend: the functions of web_library.js, in the browser's
+// JavaScript. Only the web backend includes this header.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The kinds of input the page queues for the program.
+enum WebEventKind : int32_t {
+    WebKeyDown = 1,
+    WebKeyUp = 2,
+    WebFocusLost = 3, // the page lost the keyboard: every held key counts as released
+    WebResized = 4,   // the window, the full-screen state or the device pixel ratio changed
+};
+
+// Takes the oldest queued input: fields gets its kind, the modifier bits (web_keys.h) and
+// whether the key is held down by the keyboard's own repeat; code and key get the event's
+// KeyboardEvent.code and .key as UTF-8. Returns 0 when nothing is queued.
+int32_t web_take_event(int32_t fields[3], char* code, int32_t codeCapacity, char* key,
+                       int32_t keyCapacity);
+
+// Hands control back to the browser until performance.now() reaches the moment (in its
+// milliseconds); the browser's own timers decide how punctually.
+void web_sleep_until(double moment);
+
+// Hands control back to the browser until some input is queued (at once when some is).
+void web_wait_for_event();
+
+// The page's size in device pixels, for the layout of the picture.
+void web_output_size(int32_t size[2]);
+
+// Shows the picture as a canvas of 320 x factorX by 200 x factorY pixels, scaled smoothly by
+// the browser into the rectangle (device pixels) of the page.
+void web_set_layout(int32_t x, int32_t y, int32_t width, int32_t height, int32_t factorX,
+                    int32_t factorY);
+
+// Puts a 320 x 200 picture of RGBA pixels on the canvas, enlarged by the layout's factors.
+void web_present(const uint8_t* rgba);
+
+// The display shows the picture (1, mode 13h) or the black of the text mode (0).
+void web_show_graphics(int32_t on);
+
+// Text for the text screen (the console): "^C", the out-of-memory line.
+void web_write_text(const char* text);
+
+// The local time of day: hours, minutes, seconds, milliseconds.
+void web_time_of_day(int32_t time[4]);
+
+// The program ended with this exit code: the page says what ended it.
+void web_program_ended(int32_t code);
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Serves the web edition's site on 127.0.0.1 for a local try (and for its tests).
+
+Usage: tools/serve.py SITE_FOLDER [PORT]   (port 0: any free one; the line printed names it)
+
+The two headers make the page cross-origin isolated, which gives the game the browser's finest
+clock and timers; any static host that can send them does the same.
+"""
+import functools
+import http.server
+import sys
+
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        pass
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__.strip())
+    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
+    handler = functools.partial(SiteHandler, directory=sys.argv[1])
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    print(f"QUIBBO is served on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)",
+          flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
