@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/system.h"
+#include "platform/timer.h"
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
@@ -49,10 +50,9 @@ uint64_t backend::ClockUnits() {
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
     int32_t time[4];
     web_time_of_day(time);
-    hour = static_cast<uint8_t>(time[0]);
-    minute = static_cast<uint8_t>(time[1]);
-    second = static_cast<uint8_t>(time[2]);
-    hundredths = static_cast<uint8_t>(time[3] / 10);
+    uint64_t centiseconds = ((time[0] * 60ull + time[1]) * 60ull + time[2]) * 100ull +
+                            static_cast<uint64_t>(time[3] / 10);
+    SplitTimeOfDay(centiseconds, hour, minute, second, hundredths);
 }
 
 } // namespace platform

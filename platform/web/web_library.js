@@ -45,7 +45,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[(time >> 2) + 2] = now.getSeconds();
     HEAP32[(time >> 2) + 3] = now.getMilliseconds();
   },
-  web_program_ended: function (code) {
-    Module.page.programEnded(code);
+  web_program_ended: function (code, report, advice) {
+    Module.page.programEnded(code, UTF8ToString(report), UTF8ToString(advice));
   },
 });

@@ -47,6 +47,7 @@ void web_write_text(const char* text);
 // The local time of day: hours, minutes, seconds, milliseconds.
 void web_time_of_day(int32_t time[4]);
 
-// The program ended with this exit code: the page says what ended it.
-void web_program_ended(int32_t code);
+// The program ended with this exit code: the page says what ended it, with the report line of
+// a failed file operation and what to do about it (both empty for other ends).
+void web_program_ended(int32_t code, const char* report, const char* advice);
 }

@@ -56,11 +56,11 @@ TEST(WebKeys, MenuKeysTypeTheCharacterOrGiveTheBiosWord) {
     const Case cases[] = {
         {"KeyP", "p", 0, 'p'},
         {"KeyP", "P", EventShift, 'P'},
-        {"BracketLeft", "\xC3\xBC", 0, 0x81},         // ü on a German layout
-        {"Semicolon", "\xC3\x96", EventShift, 0x99},  // Ö
-        {"Minus", "\xC3\x9F", 0, 0xE1},               // ß
+        {"BracketLeft", "\xC3\xBC", 0, 0x81},                     // ü on a German layout
+        {"Semicolon", "\xC3\x96", EventShift, 0x99},              // Ö
+        {"Minus", "\xC3\x9F", 0, 0xE1},                           // ß
         {"KeyQ", "@", EventAltGraph | EventCtrl | EventAlt, '@'}, // AltGr is a character
-        {"KeyE", "\xE2\x82\xAC", EventAltGraph, 0},   // the euro sign: not in the code page
+        {"KeyE", "\xE2\x82\xAC", EventAltGraph, 0}, // the euro sign: not in the code page
         {"Space", " ", 0, ' '},
         {"Enter", "Enter", 0, 0x1C0D},
         {"Backspace", "Backspace", 0, 0x0E08},

@@ -259,17 +259,22 @@
     if (code === 1) return 'QUIBBO ended: not enough memory (exit code 1).';
     return 'QUIBBO ended with exit code ' + code + '.';
   }
-  function end(code, reason) {
+  function end(code, reason, advice = '') {
     page.state = 'ended';
     page.exitCode = code;
     touch.hidden = true;
     canvas.style.display = 'none';
     document.getElementById('reason').textContent = reason;
+    document.getElementById('advice').textContent = advice;
     document.getElementById('text').textContent = page.text.trim();
     document.getElementById('ended').hidden = false;
     document.getElementById('again').focus();
   }
-  page.programEnded = (code) => end(code, reasonFor(code));
+  page.programEnded = (code, report, advice) => {
+    // The report line also stands in the error output the page shows below it.
+    if (report) page.text = page.text.replace(report + '\n', '');
+    end(code, report ? report + ' (exit code ' + code + ')' : reasonFor(code), advice);
+  };
   page.writeText = (text) => { page.text += text; };
   document.getElementById('again').addEventListener('click', () => location.reload());
 
