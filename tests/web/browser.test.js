@@ -77,15 +77,17 @@ test('P starts a game, the arrows move the piece, Esc ends it', async () => {
   await page.keyboard.down('ArrowLeft');
   await page.waitForTimeout(1200);
   await page.keyboard.up('ArrowLeft');
+  // Nothing has locked yet: the one piece in the well is the falling one.
+  const rows = Array.from({ length: 19 }, (_, i) => i + 1);
   let picture = await web.readPicture(page);
-  const leftFilled = [1, 2, 3, 4, 5, 6].some((row) => !cellIsEmpty(picture, 1, row));
-  assert.ok(leftFilled, 'the piece is at the left wall');
-  assert.ok([1, 2, 3, 4, 5, 6].every((row) => cellIsEmpty(picture, 9, row)), 'the right column is empty');
+  assert.ok(rows.some((row) => !cellIsEmpty(picture, 1, row)), 'the piece is at the left wall');
+  assert.ok(rows.every((row) => cellIsEmpty(picture, 9, row)), 'the right column is empty');
   await page.keyboard.down('ArrowRight');
   await page.waitForTimeout(1200);
   await page.keyboard.up('ArrowRight');
   picture = await web.readPicture(page);
-  assert.ok([1, 2, 3, 4, 5, 6, 7, 8].some((row) => !cellIsEmpty(picture, 9, row)), 'the piece is at the right wall');
+  assert.ok(rows.some((row) => !cellIsEmpty(picture, 9, row)), 'the piece is at the right wall');
+  assert.ok(rows.every((row) => cellIsEmpty(picture, 1, row)), 'the left column is empty');
   // Esc ends the game; a score of a few points does not reach the list. The game looks at the
   // keys held once a frame, so Esc is held for a few frames, as a person's press is.
   await page.keyboard.down('Escape');
