@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_events.h"
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_pause.h"
 #include "platform/sdl/sdl_video.h"
@@ -21,6 +22,7 @@ void HandleEvent(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseHeldKeys();
+            ReleasePadControls();
             NoteFocus(false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -50,6 +52,7 @@ void HandleEvent(const SDL_Event& event) {
         NoteRendererReset();
         break;
     default:
+        HandleGamepadEvent(event);
         break;
     }
 }
@@ -76,7 +79,12 @@ namespace platform {
 void backend::WaitForKey() {
     sdl::StartVideo();
     sdl::PresentIfChanged();
-    if (sdl::DrainEvents() > 0) return; // the caller looks at the buffer again
+    // The read ends here however it ends, a closed window's Halt included.
+    struct ReadEnds {
+        ~ReadEnds() { sdl::NoteKeyRequestDone(); }
+    } readEnds;
+    // A pad's press from before the read is a key now; the caller looks at the buffer again.
+    if (sdl::NoteKeyRequest(true) || sdl::DrainEvents() > 0) return;
     sdl::FollowKeyboardOwner();
     SDL_Event event;
     if (SDL_WaitEvent(&event) != 0) {
@@ -87,6 +95,7 @@ void backend::WaitForKey() {
 }
 
 void backend::PollKeys() {
+    sdl::NoteKeyRequest(false);
     sdl::DrainEvents();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/system.h"
@@ -322,6 +323,7 @@ void StartVideo() {
         FailDisplay("needs a graphical display and found none");
     }
     std::atexit(EndWithoutDisplay);
+    StartGamepads();
     // The game reads only the keyboard; the mouse would only wake its waits.
     for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
