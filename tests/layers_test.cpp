@@ -17,8 +17,8 @@ namespace {
 // The folders of the game's own modules.
 const char* const GameFolders[] = {"game", "graphics", "timing_input", "scores"};
 
-// The seam: what a PC offered, declared for the game. platform/backend.h is for backends, and
-// cp437.h, keys.h and display.h are the backends' shared maths; the game needs none of them.
+// The seam: what a PC offered, declared for the game. platform/backend.h and every other header
+// of platform/ (cp437.h, keys.h, display.h ...) are for the backends.
 const std::set<std::string> SeamHeaders = {
     "platform/checked_files.h", "platform/files.h", "platform/interrupts.h", "platform/keyboard.h",
     "platform/memory.h",        "platform/ports.h", "platform/random.h",     "platform/system.h",
