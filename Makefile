@@ -6,6 +6,8 @@ RUN ?= run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
+# What the game and its data need; the tests need the rest.
+PLAY_PACKAGES = cmake make g++ libpng-dev libsdl2-dev
 BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
 DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
@@ -17,7 +19,7 @@ deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DQUIBBO_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -43,8 +45,15 @@ web-test-deps:
 	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
 	    npm ci --no-audit --no-fund --loglevel=error; }
 
+# Only the game and the tool that writes its data, built quietly (the output is shown if the
+# build fails). A new build folder leaves the tests out; one that `make test` made keeps them.
 # The run folder keeps scores.hgh between runs; the data files are written afresh each time.
-play: build
+play:
+	@tools/setup.sh $(PLAY_PACKAGES)
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DQUIBBO_TESTS=OFF) $(CMAKE_FLAGS) >/dev/null
+	@echo "Building QUIBBO in $(BUILD)/ ..."
+	@cmake --build $(BUILD) -j $(JOBS) --target quibbo quibbo-assets >$(BUILD)/play-build.log 2>&1 || \
+	    { cat $(BUILD)/play-build.log; echo "The build failed (its output is above and in $(BUILD)/play-build.log)."; exit 1; }
 	@if [ ! -x $(BUILD)/quibbo ]; then echo "The desktop game was not built (is QUIBBO_DESKTOP off?)."; exit 1; fi
 	@mkdir -p $(RUN)
 	@$(BUILD)/quibbo-assets write $(RUN)
