@@ -81,8 +81,15 @@ std::string SourceText(const char* path) {
 TEST_F(RunnerTest, AFirstStartWritesTheDefaultListAndShowsIt) {
     RunResult run = RunRunner({"--shot-end", "end.raw"});
     EXPECT_EQ(run.code, 124);
+    // With no key script the title screen waits for nothing: the runner says what it needs.
+    const std::string needsKeys = "quibbo-headless: the program waits for a key, and without a "
+                                  "key script none will come: give one with --keys FILE (see "
+                                  "--help)\n";
+    size_t stop = run.errors.find("quibbo-headless:");
+    ASSERT_NE(stop, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.substr(stop), needsKeys);
     double ms = 0;
-    EXPECT_TRUE(StoppedReport(run.errors, ms)) << run.errors;
+    EXPECT_TRUE(StoppedReport(run.errors.substr(0, stop), ms)) << run.errors;
     EXPECT_EQ(ReadFileBytes("scores.hgh"), DefaultScoresFile());
     EXPECT_TRUE(SameScreen(ReadFileBytes("end.raw"), ExpectedTitle(DefaultLines)));
 }
@@ -207,7 +214,12 @@ TEST_F(RunnerTest, TheTitleScreenTakesPAndQInEveryForm) {
             {"--shot", "500:title.raw", "--shot", "2000:game.raw", "--shot", "4000:again.raw"},
             script);
         EXPECT_EQ(run.code, 0) << c.key << "\n" << run.errors;
-        EXPECT_EQ(run.errors, "") << c.key;
+        // Quit comes before the later shots' time: they are named, as they were never taken.
+        EXPECT_EQ(run.errors,
+                  c.play ? ""
+                         : "quibbo-headless: no --shot 2000:game.raw, the program ended first\n"
+                           "quibbo-headless: no --shot 4000:again.raw, the program ended first\n")
+            << c.key;
         EXPECT_EQ(FileExists("game.raw"), c.play) << c.key;
         if (c.play) {
             EXPECT_FALSE(SameScreen(ReadFileBytes("game.raw"), ReadFileBytes("title.raw")))

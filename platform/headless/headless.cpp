@@ -37,6 +37,7 @@ uint32_t NextEvent = 0;
 
 constexpr uint16_t MaxShots = 64;
 char ShotPaths[MaxShots][256];
+bool ShotsTaken[MaxShots];
 uint16_t ShotCount = 0;
 
 uint64_t StartUnits = 0;
@@ -131,6 +132,7 @@ void Deliver(const Event& event) {
         break;
     case EventKind::Shot:
         SaveScreen(ShotPaths[event.shot]);
+        ShotsTaken[event.shot] = true;
         break;
     }
 }
@@ -215,9 +217,14 @@ void ScheduleBreak(uint64_t at) {
 bool ScheduleShot(uint64_t at, const char* path) {
     if (ShotCount == MaxShots || std::strlen(path) >= sizeof ShotPaths[0]) return false;
     std::snprintf(ShotPaths[ShotCount], sizeof ShotPaths[0], "%s", path);
+    ShotsTaken[ShotCount] = false;
     Schedule(Event{StartUnits + at, EventKind::Shot, 0, 0, nullptr, ShotCount});
     ++ShotCount;
     return true;
+}
+
+bool ShotTaken(uint16_t shot) {
+    return shot < ShotCount && ShotsTaken[shot];
 }
 
 uint64_t LastEventTime() {

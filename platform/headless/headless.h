@@ -37,6 +37,8 @@ void ScheduleCharacter(uint64_t at, uint8_t character);
 void ScheduleBreak(uint64_t at);
 // A capture of the screen, to a .png or .raw file, when the clock reaches the time.
 bool ScheduleShot(uint64_t at, const char* path);
+// Whether the shot scheduled as number shot (0 first) was taken; false while its time has not come.
+bool ShotTaken(uint16_t shot);
 // The virtual time of the last scheduled event, 0 when there is none.
 uint64_t LastEventTime();
 // How many more events the queue takes; a key script checks before it schedules.

@@ -33,7 +33,8 @@ Options:
   --free-memory BYTES     the largest free heap block the platform reports
   --shot MS:FILE          the screen when the virtual clock reaches MS milliseconds; FILE
                           ending in .png is a PNG with the palette applied, ending in .raw the
-                          64000 palette indices, row by row (repeatable, at most 64)
+                          64000 palette indices, row by row (repeatable, at most 64); a
+                          shot whose time never comes is named on standard error
   --shot-end FILE         the screen when the program ends or is stopped (black after Quit,
                           which gives the display back to text mode)
   --until MS              stops the program when the virtual clock reaches MS milliseconds:
@@ -64,7 +65,7 @@ Key script: one event a line, TIME ACTION [ARGUMENT]; # starts a comment.
                 are taken in any case: tap q is tap Q, alt+pageup is Alt+PageUp
 A script line that cannot be read stops the runner before the program starts, with the line
 number and why: exit code 2. When the script has run out and the program waits for a key,
-the runner stops at once, as --until does.
+the runner stops at once, as --until does; without --keys it also says that it needs one.
 
 Exit code: the program's own (0 after Quit, 1 too little memory, the DOS error number of a
 failed file operation, 255 after Ctrl-Break on a menu); 124 when stopped; 2 for an option or
@@ -355,5 +356,14 @@ int main(int argc, char** argv) {
     if (headless::WasStopped())
         std::fprintf(stderr, "stopped at %s ms\n",
                      ShownMs(headless::MsFromUnits(headless::Now())).c_str());
+    // A capture that was asked for and never made is named, so that no one looks for it.
+    for (size_t i = 0; i < options.shots.size(); ++i)
+        if (!headless::ShotTaken(static_cast<uint16_t>(i)))
+            std::fprintf(stderr, "quibbo-headless: no --shot %s:%s, the program ended first\n",
+                         ShownMs(options.shots[i].ms).c_str(), options.shots[i].path.c_str());
+    bool untilCame = options.untilGiven && headless::Now() >= headless::UnitsFromMs(options.until);
+    if (headless::WasStopped() && !untilCame && options.keys.empty())
+        std::fprintf(stderr, "quibbo-headless: the program waits for a key, and without a key "
+                             "script none will come: give one with --keys FILE (see --help)\n");
     return code;
 }
