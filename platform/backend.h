@@ -15,6 +15,10 @@ bool PushBiosKey(uint16_t word);
 // Empties the BIOS buffer and forgets a held-back extended scan code.
 void FlushBiosKeys();
 
+// True when a key, a held-back scan code or a Ctrl-Break waits, like KeyWaiting, but without
+// taking input in or counting as a progress point of the game: for a runner's own checks.
+bool BiosKeysWaiting();
+
 // Notes a Ctrl-Break for the next ReadBiosKey.
 void NoteBreak();
 
@@ -24,6 +28,10 @@ bool GameOwnsKeyboard();
 
 // Delivers one keyboard byte: latches it in port 60h and calls the handler in vector 9.
 void RaiseKeyboardInterrupt(uint8_t byte);
+
+// The player ended the program from outside the game (closed its window): a recording notes
+// it, then the program halts with the code.
+[[noreturn]] void EndFromOutside(uint8_t code);
 
 // How many end-of-interrupt commands port 20h has received; tests use it.
 uint32_t EndOfInterruptCount();

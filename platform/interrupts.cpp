@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/held_keys.h"
 #include "platform/ports.h"
+#include "platform/replay.h"
 
 namespace platform {
 namespace {
@@ -34,6 +35,7 @@ bool GameOwnsKeyboard() {
 }
 
 void RaiseKeyboardInterrupt(uint8_t byte) {
+    if (!TakeOutsideInput(RecordedInput::Byte, byte)) return;
     LatchKeyboardData(byte);
     KeyboardVector();
 }

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
+#include "platform/replay.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -44,6 +45,7 @@ void DropEnhancedOnly() {
 } // namespace
 
 bool PushBiosKey(uint16_t word) {
+    if (!TakeOutsideInput(RecordedInput::BiosKey, word)) return true;
     uint8_t next = static_cast<uint8_t>((Tail + 1) & 15);
     if (next == Head) return false;
     Buffer[Tail] = word;
@@ -57,25 +59,41 @@ void FlushBiosKeys() {
 }
 
 void NoteBreak() {
+    if (!TakeOutsideInput(RecordedInput::Break, 0)) return;
     BreakNoted = true;
 }
 
-bool KeyWaiting() {
-    backend::PollKeys();
-    DropEnhancedOnly();
+bool BiosKeysWaiting() {
     // The BIOS puts a word into the buffer for a Ctrl-Break, so a waiting loop goes on to read
     // it and the read acts on the break.
     return BreakNoted || ScanCodePending || !BufferEmpty();
 }
 
+bool KeyWaiting() {
+    backend::PollKeys();
+    ProgressPoint();
+    DropEnhancedOnly();
+    return BiosKeysWaiting();
+}
+
 uint8_t ReadBiosKey() {
+    ProgressPoint();
     if (BreakNoted) ActOnBreak();
     if (ScanCodePending) {
         ScanCodePending = false;
         return PendingScanCode;
     }
-    for (DropEnhancedOnly(); BufferEmpty() && !BreakNoted; DropEnhancedOnly())
-        backend::WaitForKey();
+    DropEnhancedOnly();
+    if (BufferEmpty() && !BreakNoted) {
+        while (BufferEmpty() && !BreakNoted) {
+            if (ReplayingRun())
+                ReplayKeyWait();
+            else
+                backend::WaitForKey();
+            DropEnhancedOnly();
+        }
+        NoteKeyWaitEnded();
+    }
     if (BreakNoted) ActOnBreak();
     uint16_t word = Buffer[Head];
     Head = static_cast<uint8_t>((Head + 1) & 15);

@@ -3,6 +3,7 @@
 #include "platform/ports.h"
 
 #include "platform/backend.h"
+#include "platform/replay.h"
 
 namespace platform {
 namespace {
@@ -32,7 +33,7 @@ uint8_t InPort(uint16_t port) {
             CounterHighNext = false;
             return CounterHighByte;
         }
-        uint16_t count = static_cast<uint16_t>(0xFFFF - (backend::ClockUnits() & 0xFFFF));
+        uint16_t count = static_cast<uint16_t>(0xFFFF - (ReadClockUnits() & 0xFFFF));
         CounterHighByte = static_cast<uint8_t>(count >> 8);
         CounterHighNext = true;
         return static_cast<uint8_t>(count & 0xFF);

@@ -2,6 +2,7 @@
 // high bits scaled to the range, so a seed gives the same pieces everywhere.
 #include "platform/random.h"
 #include "platform/backend.h"
+#include "platform/replay.h"
 
 namespace platform {
 namespace {
@@ -15,7 +16,7 @@ uint16_t ForcedNext = 0;
 } // namespace
 
 void SeedRandom(uint32_t seed) {
-    Seed = seed;
+    Seed = RecordedSeed(seed);
 }
 
 uint16_t RandomBelow(uint16_t range) {

@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/held_keys.h"
 #include "platform/run_error_text.h"
+#include "platform/replay.h"
 
 #include <cstdio>
 
@@ -56,6 +57,7 @@ void ResetSharedState() {
     ResetHeldKeys();
     ResetPorts();
     ResetRandom();
+    ResetReplay();
 }
 
 } // namespace platform

@@ -3,11 +3,12 @@
 #include "platform/timer.h"
 
 #include "platform/backend.h"
+#include "platform/replay.h"
 
 namespace platform {
 
 uint16_t ReadBiosDataWord(uint16_t offset) {
-    uint32_t ticks = static_cast<uint32_t>(backend::ClockUnits() >> 16);
+    uint32_t ticks = static_cast<uint32_t>(ReadClockUnits() >> 16);
     if (offset == BiosTickCountOffset) return static_cast<uint16_t>(ticks & 0xFFFF);
     if (offset == BiosTickCountOffset + 2) return static_cast<uint16_t>(ticks >> 16);
     return 0;

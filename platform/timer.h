@@ -16,6 +16,10 @@ constexpr uint16_t BiosTickCountOffset = 0x006C;
 // the tick count between two reads.
 uint16_t ReadBiosDataWord(uint16_t offset);
 
+// Called by the game's timer at the end of every mark and of every wait: these are the points
+// of the game's own progress by which a recording places what came from outside.
+void TimerProgress();
+
 // Tells the platform that the caller waits for about this many more timer units. The platform may
 // sleep for part of it or advance a virtual clock; the caller reads the timer again afterwards and
 // decides itself whether the wait is over.

@@ -39,6 +39,7 @@ TimerReading ReadTimer() {
 
 void MarkTime() {
     TimerMark = ReadTimer();
+    platform::TimerProgress();
 }
 
 int32_t ElapsedTime() {
@@ -50,7 +51,10 @@ void WaitUntilElapsed(int32_t count) {
     for (;;) {
         TimerNow = ReadTimer();
         int32_t elapsed = UnitsBetween(TimerMark, TimerNow);
-        if (elapsed >= count) return;
+        if (elapsed >= count) {
+            platform::TimerProgress();
+            return;
+        }
         // Not a busy wait on a machine that runs other programs: the platform may sleep for
         // part of what is missing, and the next reading decides as before.
         int64_t missing = static_cast<int64_t>(count) - elapsed;

@@ -237,6 +237,9 @@ uint32_t EventRoom() {
 void StopAt(uint64_t at) {
     StopUnits = at == 0 ? 0 : StartUnits + at;
 }
+void StopNow() {
+    Stop();
+}
 bool WasStopped() {
     return Stopped;
 }

@@ -49,6 +49,8 @@ uint32_t EventRoom();
 // exit chain. 0 means no time limit.
 void StopAt(uint64_t at);
 constexpr uint8_t StoppedExitCode = 124;
+// Stops the program at once, as reaching the stop time does (a playback that ran out).
+[[noreturn]] void StopNow();
 // True when the last run ended by such a stop.
 bool WasStopped();
 

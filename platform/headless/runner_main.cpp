@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
+#include "platform/replay.h"
 #include "platform/system.h"
 
 #include <cerrno>
@@ -43,6 +44,12 @@ Options:
                           makes the Nth (default the first) OP on FILE fail with the DOS error
                           number ERROR (1 to 255), or with "short" move fewer bytes than asked;
                           OP is open, create, seek, read, write, close or rename (repeatable)
+  --record FILE           records the run into FILE: what the program took from outside,
+                          placed by the game's own progress (not with --pieces,
+                          --free-memory or --fail, which a recording does not keep)
+  --replay FILE           plays a recording back instead of a key script, in a folder with
+                          the data files and the scores.hgh its run started with: the same
+                          exit code, scores.hgh and screens at the same moments of the game
   --help                  shows this text
 
 Key script: one event a line, TIME ACTION [ARGUMENT]; # starts a comment.
@@ -68,10 +75,10 @@ number and why: exit code 2. When the script has run out and the program waits f
 the runner stops at once, as --until does; without --keys it also says that it needs one.
 
 Exit code: the program's own (0 after Quit, 1 too little memory, the DOS error number of a
-failed file operation, 255 after Ctrl-Break on a menu); 124 when stopped; 2 for an option or
-a script line that cannot be read. What the program writes to the text screen goes to
-standard error. The same folder contents, options and script give the same screens, files
-and exit code, byte for byte, every run.
+failed file operation, 255 after Ctrl-Break on a menu); 124 when stopped; 2 for an option, a
+script line or a recording that cannot be used. What the program writes to the text screen
+goes to standard error. The same folder contents, options and script give the same screens,
+files and exit code, byte for byte, every run.
 )";
 
 constexpr int UsageExitCode = 2;
@@ -99,6 +106,8 @@ struct Options {
         uint16_t nth;
     };
     std::vector<Fault> faults;
+    std::string record;
+    std::string replay;
 };
 
 [[noreturn]] void Usage(const std::string& message) {
@@ -240,8 +249,8 @@ Options ParseArguments(int argc, char** argv) {
             std::fputs(HelpText, stdout);
             std::exit(0);
         }
-        const char* known[] = {"--keys", "--pieces",   "--time",  "--free-memory",
-                               "--shot", "--shot-end", "--until", "--fail"};
+        const char* known[] = {"--keys",     "--pieces", "--time", "--free-memory", "--shot",
+                               "--shot-end", "--until",  "--fail", "--record",      "--replay"};
         bool isKnown = false;
         for (const char* name : known)
             isKnown = isKnown || option == name;
@@ -274,8 +283,23 @@ Options ParseArguments(int argc, char** argv) {
             options.untilGiven = true;
         } else if (option == "--fail") {
             ParseFault(value, options);
+        } else if (option == "--record") {
+            if (value.empty()) Usage("--record needs a FILE");
+            options.record = value;
+        } else if (option == "--replay") {
+            if (value.empty()) Usage("--replay needs a FILE");
+            options.replay = value;
         }
     }
+    if (!options.replay.empty() &&
+        (!options.keys.empty() || !options.pieces.empty() || options.timeGiven ||
+         options.memoryGiven || !options.faults.empty() || !options.record.empty()))
+        Usage("--replay takes its input from the recording: not with --keys, --pieces, --time, "
+              "--free-memory, --fail or --record");
+    if (!options.record.empty() &&
+        (!options.pieces.empty() || options.memoryGiven || !options.faults.empty()))
+        Usage("--record keeps only what the program takes from outside: not with --pieces, "
+              "--free-memory or --fail");
     return options;
 }
 
@@ -299,9 +323,53 @@ std::vector<char> ReadScript(const std::string& path) {
 // keyboard is the BIOS's; while a game runs it is the game's, and a game goes on without keys.
 void StopWhenNoKeyWillCome(int32_t) {
     if (platform::GameOwnsKeyboard()) return;
-    if (headless::Now() < headless::LastEventTime()) return;
-    if (platform::KeyWaiting()) return; // keys typed ahead are still to be read
+    if (platform::ReplayingRun() ? platform::ReplayHasInputs()
+                                 : headless::Now() < headless::LastEventTime())
+        return;
+    if (platform::BiosKeysWaiting()) return; // keys typed ahead are still to be read
     headless::StopAt(headless::Now() + 1);
+}
+
+void StopReplay() {
+    headless::StopNow();
+}
+
+// Reads and checks a recording and starts playing it back; exits with 2 when it cannot be used.
+void StartReplay(const std::string& path) {
+    std::vector<char> text = ReadScript(path);
+    static platform::Recording recording;
+    uint32_t line = 0;
+    std::string reason;
+    if (!platform::ParseRecording(text.data(), text.size(), recording, line, reason)) {
+        std::fprintf(stderr, "quibbo-headless: %s:%u: %s\n", path.c_str(),
+                     static_cast<unsigned>(line), reason.c_str());
+        std::exit(UsageExitCode);
+    }
+    if (!platform::CheckRecordingFolder(recording, reason)) {
+        std::fprintf(stderr, "quibbo-headless: %s cannot be played here: %s\n", path.c_str(),
+                     reason.c_str());
+        std::exit(UsageExitCode);
+    }
+    platform::StartReplay(recording, StopReplay);
+}
+
+// Writes the recording whole or says why not.
+void SaveRecording(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "quibbo-headless: could not write %s\n", path.c_str());
+}
+
+const char* ReplayDifference(platform::ReplayOutcome outcome) {
+    switch (outcome) {
+    case platform::ReplayOutcome::RanOut:
+        return "the program waited for a key that the recording does not have";
+    case platform::ReplayOutcome::Differs:
+        return "the program ended otherwise than the recorded run";
+    default:
+        return nullptr;
+    }
 }
 
 // Milliseconds as short as they can be said: "1500", "16.5".
@@ -348,9 +416,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.record.empty()) {
+        // Find out now whether the recording can be written, not after the run.
+        FILE* file = std::fopen(options.record.c_str(), "ab");
+        if (file == nullptr) Usage("cannot write " + options.record + ": " + std::strerror(errno));
+        std::fclose(file);
+        platform::StartRecording();
+    }
+    if (!options.replay.empty()) StartReplay(options.replay);
+
     headless::SetIdleObserver(StopWhenNoKeyWillCome);
     headless::EchoTextToStderr(true);
     int code = platform::RunProgram(QuibboProgram);
+    if (!options.record.empty())
+        SaveRecording(options.record, platform::FinishRecording(code, headless::WasStopped()));
+    if (!options.replay.empty()) {
+        if (const char* difference = ReplayDifference(platform::FinishReplay(code)))
+            std::fprintf(stderr, "quibbo-headless: %s: %s\n", options.replay.c_str(), difference);
+    }
     if (!options.shotEnd.empty() && !headless::SaveScreen(options.shotEnd.c_str()))
         std::fprintf(stderr, "quibbo-headless: could not write %s\n", options.shotEnd.c_str());
     if (headless::WasStopped())

@@ -17,7 +17,7 @@ namespace platform::sdl {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        Halt(0);
+        EndFromOutside(0);
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
