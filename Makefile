@@ -13,7 +13,7 @@ DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps
 
-.PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps
+.PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps golden
 
 deps:
 	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
@@ -89,6 +89,10 @@ soak: build
 # Makes the README's screenshots again after a deliberate change to the art (a test compares).
 screenshots: build
 	@tools/screenshots.sh $(BUILD) docs/screenshots
+
+# Records the golden runs of tests/golden/ afresh, after a deliberate change of the game.
+golden: build
+	@$(BUILD)/quibbo-golden $(BUILD)/data .
 
 # Formats every C++ file with the tree's .clang-format (CI fails on a file that differs).
 format:

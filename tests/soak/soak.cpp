@@ -276,6 +276,22 @@ void PrepareMachine() {
 
 } // namespace
 
+void StartSmartBot(uint32_t seed) {
+    Rng = seed * 2654435761u + 1;
+    Keys[0] = platform::FindKey("Left");
+    Keys[1] = platform::FindKey("Right");
+    Keys[2] = platform::FindKey("Up");
+    Keys[3] = platform::FindKey("Down");
+    for (bool& down : Down)
+        down = false;
+    LastPieceY = 127;
+    PlannedKind = 0;
+}
+
+void SmartBotFrame() {
+    SmartBot();
+}
+
 SoakFigures RunSoak(const SoakSettings& settings) {
     Settings = settings;
     Figures = SoakFigures{};

@@ -27,3 +27,8 @@ struct SoakFigures {
 // Plays the games in the current folder (it writes a background picture there) and returns
 // the figures.
 SoakFigures RunSoak(const SoakSettings& settings);
+
+// The smart bot alone, for a game that something else runs (the golden recordings): start it
+// once, then call it once a frame of play; it plans each new piece and holds the keys for it.
+void StartSmartBot(uint32_t seed);
+void SmartBotFrame();

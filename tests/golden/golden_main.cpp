@@ -1,0 +1,70 @@
+// quibbo-golden: records the golden runs afresh, after a deliberate change of what the game
+// does: each recording and the digests of its playback. `make golden` runs it.
+// Usage: quibbo-golden DATA_DIR SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*).
+#include "golden.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Write(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file.flush());
+}
+
+// A fresh folder with the data files and no best scores.
+fs::path FreshFolder(const fs::path& data, const std::string& name) {
+    fs::path folder = fs::temp_directory_path() / ("quibbo-golden-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* file : platform::RecordedFileNames)
+        if (fs::exists(data / file) && std::string(file) != "scores.hgh")
+            fs::copy_file(data / file, folder / file);
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quibbo-golden DATA_DIR SOURCE_DIR\n");
+        return 2;
+    }
+    fs::path data = fs::absolute(argv[1]), source = fs::absolute(argv[2]);
+    fs::path out = source / "tests" / "golden";
+    for (const char* name : GoldenNames) {
+        fs::current_path(FreshFolder(data, name));
+        std::string text = RecordGolden(name, source.string());
+        fs::current_path(FreshFolder(data, name));
+        platform::Recording recording;
+        uint32_t line = 0;
+        std::string reason;
+        if (!platform::ParseRecording(text.data(), text.size(), recording, line, reason)) {
+            std::fprintf(stderr, "%s: the new recording does not read back, line %u: %s\n", name,
+                         line, reason.c_str());
+            return 1;
+        }
+        platform::ReplayOutcome outcome;
+        FrameDigests digests = ReplayGolden(recording, outcome);
+        if (outcome != platform::ReplayOutcome::Complete) {
+            std::fprintf(stderr, "%s: the new recording does not play back as recorded\n", name);
+            return 1;
+        }
+        if (!Write(out / (std::string(name) + ".replay"), text) ||
+            !Write(out / (std::string(name) + ".frames"), FormatDigests(digests))) {
+            std::fprintf(stderr, "%s: cannot write into %s\n", name, out.c_str());
+            return 1;
+        }
+        std::printf("%s: %llu frames, exit code %d, %zu bytes of recording\n", name,
+                    static_cast<unsigned long long>(digests.frames), digests.exitCode, text.size());
+        fs::current_path(source);
+        fs::remove_all(fs::temp_directory_path() / ("quibbo-golden-" + std::string(name)));
+    }
+    return 0;
+}
