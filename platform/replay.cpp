@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "platform/version.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -95,8 +96,12 @@ struct Reader {
     uint32_t line = 0;
 
     // The next line without its end; false at the end of the text.
+    // At the end, the line counts on, to the one that is missing.
     bool Next(std::string& out) {
-        if (position >= length) return false;
+        if (position >= length) {
+            ++line;
+            return false;
+        }
         size_t end = position;
         while (end < length && text[end] != '\n')
             ++end;
@@ -175,7 +180,7 @@ bool ParseRecording(const char* text, size_t length, Recording& recording, uint3
     Reader reader{text, length};
     std::string current;
     auto fail = [&](const std::string& why) {
-        line = reader.line == 0 ? 1 : reader.line;
+        line = reader.line;
         reason = why;
         return false;
     };
@@ -282,6 +287,43 @@ bool CheckRecordingFolder(const Recording& recording, std::string& reason) {
     return true;
 }
 
+bool LoadRecording(const char* path, Recording& recording, std::string& message) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        message = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char chunk[16384];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        message = std::string("cannot read ") + path;
+        return false;
+    }
+    uint32_t line = 0;
+    std::string reason;
+    if (!ParseRecording(text.data(), text.size(), recording, line, reason)) {
+        message = std::string(path) + ":" + std::to_string(line) + ": " + reason;
+        return false;
+    }
+    if (!CheckRecordingFolder(recording, reason)) {
+        message = std::string(path) + " cannot be played here: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool SaveRecording(const char* path, const std::string& text) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 void StartRecording() {
     ResetReplay();
     Current = Mode::Record;
@@ -329,7 +371,7 @@ ReplayOutcome FinishReplay(int exitCode) {
 }
 
 bool ReplayHasInputs() {
-    return Current == Mode::Replay && NextInput < Played.inputs.size();
+    return Current == Mode::Replay && (NextInput < Played.inputs.size() || Played.stopped);
 }
 
 bool RecordingRun() {

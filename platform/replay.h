@@ -54,6 +54,13 @@ bool ParseRecording(const char* text, size_t length, Recording& recording, uint3
 // sentence that names the first file that differs.
 bool CheckRecordingFolder(const Recording& recording, std::string& reason);
 
+// Reads a recording from a file and checks it against the current folder; on a fault, false
+// and one line for the user: "FILE:LINE: why" for a damaged one, else what does not fit.
+bool LoadRecording(const char* path, Recording& recording, std::string& message);
+
+// Writes a recording's text to a file whole; false when it could not be.
+bool SaveRecording(const char* path, const std::string& text);
+
 // Begins recording the run that follows in the current folder; the files' digests are taken
 // now, so call it before the program starts.
 void StartRecording();

@@ -4,16 +4,11 @@
 #include "runner_support.h"
 #include "support.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class GoldenTest : public HeadlessTest, public testing::WithParamInterface<const char*> {};

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"fuzz_picture fuzz_palette fuzz_tiles fuzz_font fuzz_scores fuzz_drawtext fuzz_cp437 fuzz_script"}
+targets=${*:-"fuzz_picture fuzz_palette fuzz_tiles fuzz_font fuzz_scores fuzz_drawtext fuzz_cp437 fuzz_script fuzz_recording"}
 cmake -S . -B build-fuzz -DQUIBBO_FUZZ=ON -DQUIBBO_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 built=""

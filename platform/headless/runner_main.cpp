@@ -336,29 +336,13 @@ void StopReplay() {
 
 // Reads and checks a recording and starts playing it back; exits with 2 when it cannot be used.
 void StartReplay(const std::string& path) {
-    std::vector<char> text = ReadScript(path);
     static platform::Recording recording;
-    uint32_t line = 0;
-    std::string reason;
-    if (!platform::ParseRecording(text.data(), text.size(), recording, line, reason)) {
-        std::fprintf(stderr, "quibbo-headless: %s:%u: %s\n", path.c_str(),
-                     static_cast<unsigned>(line), reason.c_str());
-        std::exit(UsageExitCode);
-    }
-    if (!platform::CheckRecordingFolder(recording, reason)) {
-        std::fprintf(stderr, "quibbo-headless: %s cannot be played here: %s\n", path.c_str(),
-                     reason.c_str());
+    std::string message;
+    if (!platform::LoadRecording(path.c_str(), recording, message)) {
+        std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
         std::exit(UsageExitCode);
     }
     platform::StartReplay(recording, StopReplay);
-}
-
-// Writes the recording whole or says why not.
-void SaveRecording(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "quibbo-headless: could not write %s\n", path.c_str());
 }
 
 const char* ReplayDifference(platform::ReplayOutcome outcome) {
@@ -428,8 +412,10 @@ int main(int argc, char** argv) {
     headless::SetIdleObserver(StopWhenNoKeyWillCome);
     headless::EchoTextToStderr(true);
     int code = platform::RunProgram(QuibboProgram);
-    if (!options.record.empty())
-        SaveRecording(options.record, platform::FinishRecording(code, headless::WasStopped()));
+    if (!options.record.empty() &&
+        !platform::SaveRecording(options.record.c_str(),
+                                 platform::FinishRecording(code, headless::WasStopped())))
+        std::fprintf(stderr, "quibbo-headless: could not write %s\n", options.record.c_str());
     if (!options.replay.empty()) {
         if (const char* difference = ReplayDifference(platform::FinishReplay(code)))
             std::fprintf(stderr, "quibbo-headless: %s: %s\n", options.replay.c_str(), difference);

@@ -23,6 +23,10 @@ const OptionRule Rules[] = {
      [](Options& o, const char*) { o.fullScreen = false; }},
     {"--no-pause", nullptr, "play on while the window does not have the keyboard",
      [](Options& o, const char*) { o.pauseOnFocusLoss = false; }},
+    {"--record", "FILE", "record the whole run into FILE, to share it or play it back",
+     [](Options& o, const char* value) { o.record = value; }},
+    {"--replay", "FILE", "play the recording FILE back in the window (Esc stops it)",
+     [](Options& o, const char* value) { o.replay = value; }},
     {"--help", nullptr, "show this text and end",
      [](Options& o, const char*) { o.action = Options::Action::ShowHelp; }},
     {"--version", nullptr, "show the version and end",
@@ -70,6 +74,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         rule->apply(options, value);
     }
+    if (!options.record.empty() && !options.replay.empty()) {
+        error = "--record and --replay cannot be given together";
+        return false;
+    }
     return true;
 }
 
@@ -86,7 +94,8 @@ std::string HelpText() {
         left.resize(left.size() < 20 ? 20 : left.size() + 2, ' ');
         text += left + rule.help + "\n";
     }
-    text += "\nExit code 64: an option that cannot be read; the README lists the others.\n";
+    text += "\nExit code 64: an option that cannot be read; 65: a recording that cannot be "
+            "played; the README lists the others.\n";
     return text;
 }
 

@@ -11,6 +11,9 @@ namespace platform::sdl {
 // game's own are 0, 1, 255 and the DOS error numbers of a failed file operation, the desktop's
 // 120).
 constexpr int UsageExitCode = 64;
+// The exit code when a recording given to --replay cannot be played (damaged, or made with
+// other files than this folder holds).
+constexpr int RecordingExitCode = 65;
 
 // What the command line asks for; the defaults are a run without options.
 struct Options {
@@ -18,6 +21,8 @@ struct Options {
     Action action = Action::Play;
     bool fullScreen = false;
     bool pauseOnFocusLoss = true; // --no-pause: play on while the window has no focus
+    std::string record; // a file to record the run into, or empty
+    std::string replay; // a recording to play back instead of playing, or empty
 };
 
 // Reads the options after the program's name. On an option that cannot be read, returns false

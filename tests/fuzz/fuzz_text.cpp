@@ -1,11 +1,12 @@
 // DrawText over arbitrary bytes with a font of glyphs of every allowed shape, placed anywhere
-// on the page; and the UTF-8 to code page 437 conversion.
+// on the page; the UTF-8 to code page 437 conversion; the key-script and recording readers.
 #include "fuzz_support.h"
 
 #include "graphics/font.h"
 #include "graphics/pages.h"
 #include "platform/cp437.h"
 #include "platform/headless/script.h"
+#include "platform/replay.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read && headless::EventRoom() != room) std::abort();
     if (!read && (error.line == 0 || error.reason[0] == 0)) std::abort();
     if (!read && std::memchr(error.reason, 0, sizeof error.reason) == nullptr) std::abort();
+#elif defined(FUZZ_RECORDING)
+    // A recording's reader takes any bytes: a whole recording, or a line at fault and why.
+    platform::Recording recording;
+    uint32_t line = 0;
+    std::string reason;
+    bool read = platform::ParseRecording(reinterpret_cast<const char*>(data), size, recording, line,
+                                         reason);
+    if (!read && (line == 0 || reason.empty())) std::abort();
+    for (size_t i = 1; read && i < recording.inputs.size(); ++i)
+        if (recording.inputs[i].at < recording.inputs[i - 1].at) std::abort();
 #else
-#error "choose FUZZ_DRAWTEXT, FUZZ_CP437 or FUZZ_SCRIPT"
+#error "choose FUZZ_DRAWTEXT, FUZZ_CP437, FUZZ_SCRIPT or FUZZ_RECORDING"
 #endif
     return 0;
 }

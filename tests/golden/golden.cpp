@@ -109,7 +109,8 @@ void DigestFrame(int32_t) {
                           int32_t{InputDelay}, int32_t{GameOverFlag}, int32_t{LastKey}})
         hash = MixValue(hash, value);
     Chain = hash;
-    if (++Digests.frames % FrameDigests::CheckpointFrames == 0) Digests.checkpoints.push_back(Chain);
+    if (++Digests.frames % FrameDigests::CheckpointFrames == 0)
+        Digests.checkpoints.push_back(Chain);
 }
 
 // The game's variables as a fresh process finds them: a run in the same process as an earlier
@@ -174,7 +175,8 @@ FrameDigests ReplayGolden(const platform::Recording& recording, platform::Replay
 }
 
 std::string FormatDigests(const FrameDigests& digests) {
-    std::string text = "# The state digests of a golden run's playback; `make golden` writes them.\n";
+    std::string text =
+        "# The state digests of a golden run's playback; `make golden` writes them.\n";
     char line[96];
     std::snprintf(line, sizeof line, "frames %llu\n",
                   static_cast<unsigned long long>(digests.frames));
@@ -202,7 +204,8 @@ bool ParseDigests(const std::string& text, FrameDigests& digests) {
         return false;
     digests.frames = frames;
     for (uint64_t i = 1; i <= frames / FrameDigests::CheckpointFrames; ++i) {
-        if (!std::getline(lines, line) || std::sscanf(line.c_str(), "%llu %llx", &at, &value) != 2 ||
+        if (!std::getline(lines, line) ||
+            std::sscanf(line.c_str(), "%llu %llx", &at, &value) != 2 ||
             at != i * FrameDigests::CheckpointFrames)
             return false;
         digests.checkpoints.push_back(value);

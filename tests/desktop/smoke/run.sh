@@ -2,8 +2,9 @@
 # The desktop smoke test: the real `quibbo` in a virtual X display. It starts the game in a
 # fresh folder with the data files, checks that the window shows the title picture, types P,
 # plays a few moves, checks that the window shows the playing screen, ends the game with Esc
-# and quits with Q, then checks the exit code and the best-scores file. It holds Down through a
-# game over, and leaves the window during a game, with and without --no-pause. Then it closes the
+# and quits with Q, then checks the exit code and the best-scores file. It records a run with
+# a name entered and plays it back headless and in the window to the same end. It holds Down
+# through a game over, and leaves the window during a game, with and without --no-pause. Then it closes the
 # window in the middle of a game, which must end the program with exit code 0 too. A game with
 # no display must say so and end with its own exit code. A damaged best-scores list must be
 # reported on standard error and in a message box, which Enter dismisses, and without a display
@@ -94,12 +95,13 @@ start_game() {
     # No window manager here: give the window the keyboard directly.
     xdotool windowfocus --sync "$window"
 }
-# Waits up to 15 seconds for the game to end and checks its exit code (0 unless given).
+# Waits up to 15 seconds (or as many as given) for the game to end and checks its exit code
+# (0 unless given).
 expect_end() {
     tries=0
     while kill -0 "$game" 2>/dev/null; do
         tries=$((tries + 1))
-        [ $tries -lt 150 ] || fail "$1 did not end the game"
+        [ $tries -lt $((${3:-15} * 10)) ] || fail "$1 did not end the game"
         sleep 0.1
     done
     status=0
@@ -159,6 +161,72 @@ xdotool key q
 expect_end "quitting"
 [ "$(wc -c <"$data/scores.hgh")" -eq 250 ] || fail "scores.hgh is not 250 bytes"
 cp "$data/scores.hgh" "$work/scores.before"
+
+# A recorded run: a game with moves and a lock, Esc, a name, Enter and Q, recorded with
+# --record; the headless runner plays the recording back in a folder that starts as this one
+# did and must end with the same exit code, the same scores.hgh and the same last screen. A
+# best-scores list of zeros lets any game's score in, so the game asks for a name.
+for place in 1 2 3 4 5 6 7 8 9 10; do
+    printf '\001-'
+    head -c 23 /dev/zero
+done >"$work/zeros.hgh"
+cp "$work/zeros.hgh" "$data/scores.hgh"
+start_game --record "$work/run.replay"
+expect_screen klotzo.vpc 0.80 1.00 "title screen of the recorded run"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "recorded game"
+hold Left
+hold Up
+hold Down 2.5
+hold Escape
+expect_screen klotzo.vpc 0.60 1.00 "name entry of the recorded run"
+xdotool type --delay 150 "Xvfb"
+sleep 0.3
+xdotool key Return
+sleep 1.5
+xwd -silent -id "$window" -out "$work/shots/last.xwd" || fail "no screenshot of the last screen"
+xdotool key q
+expect_end "quitting the recorded run"
+grep -q " byte " "$work/run.replay" || fail "the recording holds no key of the game"
+mkdir "$work/replay"
+"$build/quibbo-assets" write "$work/replay" >/dev/null
+cp "$work/zeros.hgh" "$work/replay/scores.hgh"
+# The last screen: the title screen after the name, a little before Q ended its key wait.
+last=$(awk '$2 == "waited" { units = $3 } END { printf "%d", units * 1000 / 1193182 - 400 }' \
+    "$work/run.replay")
+status=0
+(cd "$work/replay" && "$build/platform/headless/quibbo-headless" --replay "$work/run.replay" \
+    --shot "$last:$work/replay/last.raw" 2>"$work/replay.err") || status=$?
+[ "$status" -eq 0 ] || fail "the headless replay ended with $status: $(cat "$work/replay.err")"
+[ ! -s "$work/replay.err" ] || fail "the headless replay says: $(cat "$work/replay.err")"
+cmp -s "$data/scores.hgh" "$work/replay/scores.hgh" ||
+    fail "the headless replay left another scores.hgh than the recorded run"
+cmp -s "$data/scores.hgh" "$work/zeros.hgh" && fail "the recorded run entered no name"
+# The headless capture as a picture file: 320 x 200, then the pixels.
+printf '\100\001\310\000' | cat - "$work/replay/last.raw" >"$work/replay/last.vpc"
+result=$("$check" "$work/shots/last.xwd" "$data/klotzo.pal" "$work/replay/last.vpc" 0.99 1.00) ||
+    fail "the window's last screen is not the headless replay's: $result"
+echo "recorded run played back headless: exit code 0, the same scores.hgh, last screen $result"
+# Played back in the window at its own speed: the same end; keys of the viewer's are left out.
+cp "$data/scores.hgh" "$work/scores.recorded"
+cp "$work/zeros.hgh" "$data/scores.hgh"
+start_game --replay "$work/run.replay"
+expect_screen hint1.vpc 0.60 1.00 "the recorded game played back"
+xdotool key Right
+expect_end "the playback in the window" 0 30
+[ ! -s "$data/stderr" ] || fail "the playback in the window says: $(cat "$data/stderr")"
+cmp -s "$data/scores.hgh" "$work/scores.recorded" ||
+    fail "the playback in the window left another scores.hgh than the recorded run"
+# Esc stops a playback at once, before the game could enter a name.
+cp "$work/zeros.hgh" "$data/scores.hgh"
+start_game --replay "$work/run.replay"
+expect_screen hint1.vpc 0.60 1.00 "the playback before Esc"
+xdotool key Escape
+expect_end "Esc during a playback"
+cmp -s "$data/scores.hgh" "$work/zeros.hgh" || fail "a playback stopped by Esc changed scores.hgh"
+echo "played back in the window: the same scores.hgh; Esc stops it"
+cp "$work/scores.before" "$data/scores.hgh"
+
 
 # A key held through the end of a game types nothing. Down is held from the first piece to
 # past the lock that ends the game, on a list where every score earns a place: its repeats
