@@ -92,7 +92,7 @@ screenshots: build
 
 # Records the golden runs of tests/golden/ afresh, after a deliberate change of the game.
 golden: build
-	@$(BUILD)/quibbo-golden $(BUILD)/data .
+	@$(BUILD)/quibbo-golden .
 
 # Formats every C++ file with the tree's .clang-format (CI fails on a file that differs).
 format:

@@ -1,7 +1,6 @@
 // The golden runs of tests/golden/ played back: every frame's state digest, the exit code and
 // the best scores must be what they were when the runs were recorded.
 #include "golden/golden.h"
-#include "runner_support.h"
 #include "support.h"
 
 namespace {
@@ -23,9 +22,9 @@ TEST_P(GoldenTest, PlaysBackFrameForFrame) {
     std::string reason;
     ASSERT_TRUE(platform::ParseRecording(text.data(), text.size(), recording, line, reason))
         << base << ".replay:" << line << ": " << reason;
-    CopyDataFiles();
+    WriteGoldenData();
     ASSERT_TRUE(platform::CheckRecordingFolder(recording, reason))
-        << reason << "; after a deliberate change of the data files, `make golden` records the "
+        << reason << "; after a deliberate change of the golden data, `make golden` records the "
         << "golden runs afresh";
 
     platform::ReplayOutcome outcome;

@@ -2,8 +2,10 @@
 
 #include "../soak/soak.h"
 #include "game/pieces.h"
+#include "game/counters.h"
 #include "game/play.h"
 #include "game/program.h"
+#include "timing_input/last_key.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -138,7 +140,64 @@ void ResetGameState() {
     GraphicsActive = 0;
 }
 
+void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(name, "wb");
+    if (file == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void AppendImage(std::vector<uint8_t>& bytes, uint16_t width, uint16_t height,
+                 uint8_t (*colour)(int x, int y)) {
+    for (uint16_t word : {width, height}) {
+        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(colour(x, y));
+}
+
 } // namespace
+
+void WriteGoldenData() {
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = static_cast<uint8_t>(i % 64);
+        palette[i * 3 + 1] = static_cast<uint8_t>(i * 3 % 64);
+        palette[i * 3 + 2] = static_cast<uint8_t>(i * 7 % 64);
+    }
+    palette[45] = palette[46] = palette[47] = 63; // entry 15 white
+    WriteFile("klotzo.pal", palette);
+    // Tile n: a pattern of its own, the empty tile all colour 0.
+    std::vector<uint8_t> tiles(104, 0);
+    for (int tile = 1; tile <= 23; ++tile) {
+        static int kind;
+        kind = tile;
+        AppendImage(tiles, 10, 10, [](int x, int y) {
+            return kind == 1 ? uint8_t{0} : static_cast<uint8_t>(kind * 11 + x * 3 + y);
+        });
+        tiles.resize(104 * (tile + 1), 0);
+    }
+    WriteFile("lev.dat", tiles);
+    std::vector<uint8_t> font;
+    for (int glyph = 1; glyph <= 75; ++glyph) {
+        static int number;
+        number = glyph;
+        AppendImage(font, 7, 8, [](int x, int y) {
+            return (x + y + number) % 3 == 0 || x == 6 ? uint8_t{0}
+                                                       : static_cast<uint8_t>(100 + number);
+        });
+    }
+    WriteFile("yellow.fnx", font);
+    std::vector<uint8_t> title, play;
+    AppendImage(title, 320, 200,
+                [](int x, int y) { return static_cast<uint8_t>(16 + (x / 8 + y / 5) % 8); });
+    AppendImage(play, 320, 200,
+                [](int x, int y) { return static_cast<uint8_t>(40 + (x / 5 ^ y / 8) % 8); });
+    WriteFile("klotzo.vpc", title);
+    WriteFile("hint1.vpc", play);
+}
 
 std::string RecordGolden(const std::string& name, const std::string& sourceDir) {
     ResetGameState();

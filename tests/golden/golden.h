@@ -25,8 +25,14 @@ struct FrameDigests {
     std::string scores; // SHA-256 of scores.hgh at the end, or "none"
 };
 
-// Plays the named run on the headless machine in the current folder, which holds the data
-// files and no "scores.hgh", and returns its recording's text. `sourceDir` is the tree's top.
+// Writes the golden runs' own data files into the current folder: plain patterns in every
+// record's shape, so that the runs stay the same whatever the artwork (and whichever compiler
+// built the asset tool).
+void WriteGoldenData();
+
+// Plays the named run on the headless machine in the current folder, which holds the golden
+// data files and no "scores.hgh", and returns its recording's text. `sourceDir` is the tree's
+// top.
 std::string RecordGolden(const std::string& name, const std::string& sourceDir);
 
 // Plays a recording back on the headless machine in the current folder, digesting every frame.

@@ -1,6 +1,6 @@
 // quibbo-golden: records the golden runs afresh, after a deliberate change of what the game
 // does: each recording and the digests of its playback. `make golden` runs it.
-// Usage: quibbo-golden DATA_DIR SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*).
+// Usage: quibbo-golden SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*).
 #include "golden.h"
 
 #include <cstdio>
@@ -18,30 +18,29 @@ bool Write(const fs::path& path, const std::string& text) {
     return static_cast<bool>(file.flush());
 }
 
-// A fresh folder with the data files and no best scores.
-fs::path FreshFolder(const fs::path& data, const std::string& name) {
+// A fresh folder with the golden data files and no best scores.
+fs::path FreshFolder(const std::string& name) {
     fs::path folder = fs::temp_directory_path() / ("quibbo-golden-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (const char* file : platform::RecordedFileNames)
-        if (fs::exists(data / file) && std::string(file) != "scores.hgh")
-            fs::copy_file(data / file, folder / file);
+    fs::current_path(folder);
+    WriteGoldenData();
     return folder;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quibbo-golden DATA_DIR SOURCE_DIR\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quibbo-golden SOURCE_DIR\n");
         return 2;
     }
-    fs::path data = fs::absolute(argv[1]), source = fs::absolute(argv[2]);
+    fs::path source = fs::absolute(argv[1]);
     fs::path out = source / "tests" / "golden";
     for (const char* name : GoldenNames) {
-        fs::current_path(FreshFolder(data, name));
+        FreshFolder(name);
         std::string text = RecordGolden(name, source.string());
-        fs::current_path(FreshFolder(data, name));
+        FreshFolder(name);
         platform::Recording recording;
         uint32_t line = 0;
         std::string reason;
