@@ -64,6 +64,8 @@ void ResetKeyboard();
 void ResetInterrupts();
 void ResetPorts();
 void ResetRandom();
+void ResetRunClock();
+void ResetReplay();
 
 // Puts the shared platform state back to how a fresh process finds it: text mode, the BIOS's
 // vectors, empty buffers, nothing allocated, the exit chain empty.

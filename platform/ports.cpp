@@ -3,7 +3,7 @@
 #include "platform/ports.h"
 
 #include "platform/backend.h"
-#include "platform/replay.h"
+#include "platform/run_clock.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 #include "platform/replay.h"
 
 #include "platform/backend.h"
-#include "platform/keyboard.h"
+#include "platform/run_clock.h"
 #include "platform/sha256.h"
 #include "platform/system.h"
 #include "platform/timer.h"
@@ -24,8 +24,6 @@ enum class Mode : uint8_t { Off, Record, Replay };
 
 Mode Current = Mode::Off;
 uint32_t Progress = 0;
-bool ClockStarted = false;
-uint64_t ClockBase = 0;
 
 // Recording.
 std::string Text;
@@ -385,8 +383,6 @@ bool ReplayingRun() {
 void ResetReplay() {
     Current = Mode::Off;
     Progress = 0;
-    ClockStarted = false;
-    ClockBase = 0;
     Text.clear();
     Played = Recording{};
     NextInput = 0;
@@ -443,7 +439,7 @@ void ReplayKeyWait() {
     if (wait < Played.inputs.size() && Played.inputs[wait].at <= Progress) {
         uint64_t until = Played.inputs[wait].value;
         for (;;) {
-            uint64_t elapsed = ReadClockUnits() - ClockBase;
+            uint64_t elapsed = ReadClockUnits() - FirstClockUnits();
             if (elapsed >= until) break;
             uint64_t missing = until - elapsed;
             IdleHint(missing > INT32_MAX ? INT32_MAX : static_cast<int32_t>(missing));
@@ -456,16 +452,8 @@ void ReplayKeyWait() {
 void NoteKeyWaitEnded() {
     if (Current != Mode::Record) return;
     uint64_t now = ReadClockUnits();
-    AppendLine("%u waited %llu", Progress, static_cast<unsigned long long>(now - ClockBase));
-}
-
-uint64_t ReadClockUnits() {
-    uint64_t units = backend::ClockUnits();
-    if (!ClockStarted) {
-        ClockStarted = true;
-        ClockBase = units;
-    }
-    return units;
+    AppendLine("%u waited %llu", Progress,
+               static_cast<unsigned long long>(now - FirstClockUnits()));
 }
 
 uint32_t RecordedSeed(uint32_t seed) {

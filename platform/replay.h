@@ -92,9 +92,6 @@ bool ReplayHasInputs();
 bool RecordingRun();
 bool ReplayingRun();
 
-// Ends any recording or playback; ResetSharedState calls it.
-void ResetReplay();
-
 // --- hooks of the shared platform code ---------------------------------------------------
 
 // An input from the backend: recorded while recording; while playing back dropped (false),
@@ -107,9 +104,6 @@ void ProgressPoint();
 void ReplayKeyWait();
 // A blocking key wait ended while recording: its time paces a playback.
 void NoteKeyWaitEnded();
-// The backend's clock for the game's readings (port 40h, the tick count); times in a recording
-// count from the run's first reading.
-uint64_t ReadClockUnits();
 // The seed the game asks for: recorded, or while playing back replaced by the recorded one.
 uint32_t RecordedSeed(uint32_t seed);
 

@@ -3,7 +3,6 @@
 #include "platform/backend.h"
 #include "platform/held_keys.h"
 #include "platform/run_error_text.h"
-#include "platform/replay.h"
 
 #include <cstdio>
 
@@ -57,6 +56,7 @@ void ResetSharedState() {
     ResetHeldKeys();
     ResetPorts();
     ResetRandom();
+    ResetRunClock();
     ResetReplay();
 }
 

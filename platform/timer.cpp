@@ -3,7 +3,7 @@
 #include "platform/timer.h"
 
 #include "platform/backend.h"
-#include "platform/replay.h"
+#include "platform/run_clock.h"
 
 namespace platform {
 

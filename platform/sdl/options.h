@@ -21,8 +21,8 @@ struct Options {
     Action action = Action::Play;
     bool fullScreen = false;
     bool pauseOnFocusLoss = true; // --no-pause: play on while the window has no focus
-    std::string record; // a file to record the run into, or empty
-    std::string replay; // a recording to play back instead of playing, or empty
+    std::string record;           // a file to record the run into, or empty
+    std::string replay;           // a recording to play back instead of playing, or empty
 };
 
 // Reads the options after the program's name. On an option that cannot be read, returns false

@@ -1,11 +1,10 @@
 #include "golden.h"
 
 #include "../soak/soak.h"
-#include "game/pieces.h"
 #include "game/counters.h"
+#include "game/pieces.h"
 #include "game/play.h"
 #include "game/program.h"
-#include "timing_input/last_key.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -16,6 +15,7 @@
 #include "platform/video.h"
 #include "scores/highscores.h"
 #include "timing_input/keyboard.h"
+#include "timing_input/last_key.h"
 #include "timing_input/timer.h"
 
 #include <cstdio>

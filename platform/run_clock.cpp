@@ -1,0 +1,31 @@
+#include "platform/run_clock.h"
+
+#include "platform/backend.h"
+
+namespace platform {
+namespace {
+
+bool Started = false;
+uint64_t First = 0;
+
+} // namespace
+
+uint64_t ReadClockUnits() {
+    uint64_t units = backend::ClockUnits();
+    if (!Started) {
+        Started = true;
+        First = units;
+    }
+    return units;
+}
+
+uint64_t FirstClockUnits() {
+    return First;
+}
+
+void ResetRunClock() {
+    Started = false;
+    First = 0;
+}
+
+} // namespace platform
