@@ -175,7 +175,8 @@ TEST_F(ReplayRunTest, ARecordedRunPlaysBackToTheSameCodeFileAndScreens) {
             RunRunner({"--replay", "run.replay", "--shot", "300:b1.raw", "--shot", "20000:b2.raw",
                        "--shot", "80400:b3.raw", "--shot-end", "b4.raw"});
         EXPECT_EQ(played.code, c.code) << played.errors;
-        EXPECT_EQ(played.errors.find("quibbo-headless:"), std::string::npos) << played.errors;
+        EXPECT_EQ(played.errors.find("run.replay:"), std::string::npos) << played.errors;
+        EXPECT_EQ(played.errors.find("none will come"), std::string::npos) << played.errors;
         EXPECT_EQ(ReadFileBytes("scores.hgh"), scores);
         for (const char* shot : {"1", "2", "3", "4"}) {
             std::string a = std::string("a") + shot + ".raw", b = std::string("b") + shot + ".raw";

@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quibbo-headless: no --shot %s:%s, the program ended first\n",
                          ShownMs(options.shots[i].ms).c_str(), options.shots[i].path.c_str());
     bool untilCame = options.untilGiven && headless::Now() >= headless::UnitsFromMs(options.until);
-    if (headless::WasStopped() && !untilCame && options.keys.empty())
+    if (headless::WasStopped() && !untilCame && options.keys.empty() && options.replay.empty())
         std::fprintf(stderr, "quibbo-headless: the program waits for a key, and without a key "
                              "script none will come: give one with --keys FILE (see --help)\n");
     return code;
