@@ -10,6 +10,8 @@ import sys
 
 out = sys.argv[1]
 markdown = "--markdown" in sys.argv[2:]
+if not os.path.isdir(out):
+    sys.exit(f"collect.py: no folder {out}: run bench/run.sh first (docs/performance.md)")
 
 
 def met(value, goal):
@@ -29,6 +31,8 @@ def shown(value):
 
 
 if markdown:
+    if not os.path.exists(os.path.join(out, "results.json")):
+        sys.exit(f"collect.py: no results.json in {out}: run bench/run.sh first")
     with open(os.path.join(out, "results.json")) as f:
         results = json.load(f)
     print("| figure | value | unit | goal | |")
@@ -39,25 +43,31 @@ if markdown:
 
 results = []
 
-# Google Benchmark's micro figures, and the ratios that carry goals.
-with open(os.path.join(out, "primitives.json")) as f:
-    runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
-def ns(name):
-    b = runs[name]
-    scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
-    return b["real_time"] * scale
-for name in runs:
-    results.append({"name": "primitive " + name, "value": round(ns(name), 1), "unit": "ns", "goal": ""})
-results.append({"name": "CopyRect whole page / memcpy",
-                "value": round(ns("WholePageCopyRect") / ns("WholePageMemcpy"), 3), "unit": "x", "goal": "<= 1.5"})
-results.append({"name": "FillRect whole page / memset",
-                "value": round(ns("WholePageFillRect") / ns("WholePageMemset"), 3), "unit": "x", "goal": "<= 1.5"})
+# Google Benchmark's micro figures, and the ratios that carry goals; absent when a run left
+# the primitives out.
+primitives = os.path.join(out, "primitives.json")
+if os.path.exists(primitives):
+    with open(primitives) as f:
+        runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
+    def ns(name):
+        b = runs[name]
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+        return b["real_time"] * scale
+    for name in runs:
+        results.append({"name": "primitive " + name, "value": round(ns(name), 1), "unit": "ns", "goal": ""})
+    results.append({"name": "CopyRect whole page / memcpy",
+                    "value": round(ns("WholePageCopyRect") / ns("WholePageMemcpy"), 3), "unit": "x", "goal": "<= 1.5"})
+    results.append({"name": "FillRect whole page / memset",
+                    "value": round(ns("WholePageFillRect") / ns("WholePageMemset"), 3), "unit": "x", "goal": "<= 1.5"})
 
 # Figures the drivers wrote, one JSON list per driver.
 for name in sorted(os.listdir(out)):
     if name.endswith(".figures.json"):
         with open(os.path.join(out, name)) as f:
             results.extend(json.load(f))
+
+if not results:
+    sys.exit(f"collect.py: no figures in {out}: run bench/run.sh first (docs/performance.md)")
 
 with open(os.path.join(out, "results.json"), "w") as f:
     json.dump(results, f, indent=1)

@@ -4,6 +4,7 @@
 # Usage: desktop.sh BUILD OUT
 set -eu
 build=$1
+mkdir -p "$2"
 out=$(cd "$2" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
 if [ ! -x "$build/quibbo" ] || [ ! -x "$build/bench/quibbo_bench_window_watch" ]; then

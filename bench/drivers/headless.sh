@@ -4,6 +4,7 @@
 # Usage: headless.sh BUILD OUT
 set -eu
 build=$(cd "$1" && pwd)
+mkdir -p "$2"
 out=$(cd "$2" && pwd)
 work=$(mktemp -d /tmp/quibbo-bench-headless-XXXXXX)
 trap 'rm -rf "$work"' EXIT

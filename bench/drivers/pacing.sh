@@ -4,6 +4,7 @@
 # Usage: pacing.sh BUILD OUT
 set -eu
 build=$1
+mkdir -p "$2"
 out=$(cd "$2" && pwd)
 if [ ! -x "$build/bench/quibbo_bench_pacing" ]; then
     echo "pacing: skipped, the desktop backend is not built"
