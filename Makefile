@@ -70,7 +70,7 @@ deb: deps
 
 # The benchmarks, built in Release in build-bench/; the figures go to $(BUILD)/bench/results.json.
 bench: deps
-	@tools/setup.sh libbenchmark-dev python3
+	@tools/setup.sh libbenchmark-dev python3 libxtst-dev libxdamage-dev
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bench/run.sh build-bench $(BUILD)/bench

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The desktop game under Xvfb beside Debian's ltris, in one run: time to the first window and to
 its first picture, the CPU share on the title screen and during 10 s of play with keys sent by
-xdotool, and the peak memory. Each game gets an Xvfb of its own, of the same size.
+xdotool, the peak memory, and the time from a key to the picture that answers it
+(quibbo_bench_key_latency, bench/key_latency.cpp). Each game gets an Xvfb of its own, of the same
+size.
 
 Usage: desktop_bench.py BUILD FIGURES.json
 QUIBBO runs with SDL_RENDER_DRIVER=software: the processor draws its picture, as under Xvfb it
@@ -23,6 +25,7 @@ import time
 BUILD = os.path.abspath(sys.argv[1])
 FIGURES = sys.argv[2]
 WATCH = os.path.join(BUILD, "bench", "quibbo_bench_window_watch")
+KEY_LATENCY = os.path.join(BUILD, "bench", "quibbo_bench_key_latency")
 LTRIS = shutil.which("ltris") or "/usr/games/ltris"
 SCREEN = "1920x1200x24"  # QUIBBO's window is 1280 x 960 on it, ltris's 640 x 480
 STARTS = 5
@@ -30,6 +33,11 @@ TITLE_SECONDS = 5.0
 # Keys held 60 ms with 65 ms between, in rounds of a side twice, Up, Down, to the left and the
 # right in turn, so the pieces do not pile up in the middle: 80 keys in 10 s.
 PLAY_ROUNDS = 20
+# Presses of Left or Right, 40 ms each, for the time from a key to the picture that answers it:
+# rounds of a few, each in a fresh game where the game can start one, so that the piece moves in
+# an empty well and no stack beside it holds it back.
+ROUNDS = 13
+PRESSES_PER_ROUND = 8
 
 
 def cpu_ns(pid):
@@ -130,7 +138,7 @@ def play_keys(display):
     xdotool(display, *chain)
 
 
-def measure(name, command, cwd, extra_env, to_play):
+def measure(name, command, cwd, extra_env, to_play, to_play_again):
     """Start-up over several starts, then one session: title screen, play, peak memory."""
     windows, pictures = [], []
     for _ in range(STARTS):
@@ -159,9 +167,32 @@ def measure(name, command, cwd, extra_env, to_play):
             subprocess.run(["xwd", "-silent", "-id", window, "-out",
                             os.path.join(shots, name + ".xwd")], env=display.env({}))
         stop(game)
+    with Display() as display:
+        game, window, _, _ = start(display, command, cwd, extra_env)
+        xdotool(display, "windowfocus", "--sync", window)
+        time.sleep(1.0)
+        for key in to_play:
+            xdotool(display, "key", key)
+            time.sleep(0.15)
+        answers = []
+        for round in range(ROUNDS):
+            if round > 0:
+                for key in to_play_again:
+                    xdotool(display, "key", key)
+                    time.sleep(0.3)
+            answers += subprocess.run([KEY_LATENCY, window, str(PRESSES_PER_ROUND)],
+                                      env=display.env({}), check=True, capture_output=True,
+                                      text=True).stdout.split("\n")
+        stop(game)
+    latencies = sorted(float(line.split()[1]) for line in answers if line.startswith("answer "))
     return {"window": statistics.median(windows), "picture": statistics.median(pictures),
             "title": title, "title_server": title_server, "playing": playing,
-            "playing_server": playing_server, "memory": memory}
+            "playing_server": playing_server, "memory": memory,
+            "latency_median": statistics.median(latencies),
+            # the nearest rank
+            "latency_p99": latencies[max(0, -(-99 * len(latencies) // 100) - 1)],
+            "answered": len(latencies), "missed": answers.count("missed"),
+            "unseen": answers.count("unseen")}
 
 
 def main():
@@ -175,9 +206,9 @@ def main():
         ltris = measure("ltris", [LTRIS], home,
                         {"HOME": home, "SDL_AUDIODRIVER": "none"},
                         ["Down", "Return", "Down", "Down", "Down", "Down", "Down", "Right",
-                         "Up", "Up", "Up", "Up", "Return"])
+                         "Up", "Up", "Up", "Up", "Return"], [])
         quibbo = measure("QUIBBO", [os.path.join(BUILD, "quibbo")], data,
-                         {"SDL_RENDER_DRIVER": "software"}, ["p"])
+                         {"SDL_RENDER_DRIVER": "software"}, ["p"], ["Escape", "p"])
     finally:
         shutil.rmtree(data, ignore_errors=True)
         shutil.rmtree(home, ignore_errors=True)
@@ -195,6 +226,14 @@ def main():
             f"<= {round(ltris['playing'] / 4, 2)}" if game == "QUIBBO" else "")
         add(f"desktop {game}: peak memory", results["memory"], "MB",
             f"<= {round(ltris['memory'], 1)}" if game == "QUIBBO" else "")
+        add(f"desktop {game}: key to picture, median ({results['answered']} presses answered)",
+            results["latency_median"], "ms", "<= 7.0" if game == "QUIBBO" else "")
+        add(f"desktop {game}: key to picture, 99th percentile", results["latency_p99"], "ms",
+            "<= 14" if game == "QUIBBO" else "")
+        add(f"desktop {game}: key to picture, presses missed (no change within 200 ms)",
+            results["missed"], "presses", "<= 0" if game == "QUIBBO" else "")
+        add(f"desktop {game}: key to picture, presses not made (no piece in sight for 5 s)",
+            results["unseen"], "presses")
         add(f"desktop {game}: Xvfb's CPU on the title screen", results["title_server"], "%")
         add(f"desktop {game}: Xvfb's CPU while playing", results["playing_server"], "%")
     add("desktop QUIBBO: CPU while playing / ltris's", quibbo["playing"] / ltris["playing"], "x", "<= 0.25")

@@ -18,7 +18,10 @@ namespace platform::sdl {
 namespace {
 
 uint64_t Margin = FirstSpinMargin;
-int32_t LastUnits = 0; // what the last call asked for
+// When the wait of the last call ends, at the latest: a call from then on begins a new wait.
+// The margin covers the moments between the caller's reading and the call.
+uint64_t WaitEnd = 0;
+constexpr uint64_t WaitEndMargin = 2000;
 
 // Everything but the presses: a key pressed without the focus is not down for the game.
 void HandleWhilePaused(const SDL_Event& event) {
@@ -82,10 +85,12 @@ namespace platform {
 void IdleHint(int32_t units) {
     if (units <= 0) return;
     bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    // The calls of one wait ask for less and less: one that asks for no less than the last
-    // begins a wait, and the frame just drawn goes out first.
-    bool waitBegins = units >= sdl::LastUnits;
-    sdl::LastUnits = units;
+    uint64_t now = posix::MonotonicNanoseconds();
+    uint64_t remaining = posix::NanosecondsFromUnits(static_cast<uint64_t>(units));
+    // A call after the last one's wait has run out begins a wait: the frame just drawn goes
+    // out first. (A wait can end after its first call, when that call's sleep ends late.)
+    bool waitBegins = now + sdl::WaitEndMargin >= sdl::WaitEnd;
+    sdl::WaitEnd = now + remaining;
     if (events) {
         if (waitBegins) sdl::PresentIfChanged();
         // Every call takes in what has come, the last stretch's too: a key that went down
@@ -93,8 +98,6 @@ void IdleHint(int32_t units) {
         if (sdl::DrainEvents() > 0 && !waitBegins) sdl::PresentIfChanged();
         if (sdl::PauseWhileUnfocused()) return;
     }
-    uint64_t now = posix::MonotonicNanoseconds();
-    uint64_t remaining = posix::NanosecondsFromUnits(static_cast<uint64_t>(units));
     // The last stretch: the caller's next readings end the wait.
     if (remaining <= sdl::Margin) return;
     uint64_t wake = now + remaining - sdl::Margin;

@@ -1,14 +1,17 @@
 // The desktop display's failure path: without a display the program says so in one line and
 // ends with the exit code kept for it, through the exit chain.
 #include "platform/backend.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/system.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +120,45 @@ TEST(SdlVideo, TheWindowOpensInFullScreenWhenAskedAndKeepsWhatThePlayerSwitched)
         EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, !full);
         platform::sdl::StopVideo();
     }
+}
+
+// The colour the window shows at its middle (the window's own pixels, 0xRRGGBB).
+uint32_t MiddlePixel(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return 0xDEAD;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(surface->pixels) + surface->h / 2 * surface->pitch;
+    uint32_t pixel;
+    std::memcpy(&pixel, row + surface->w / 2 * 4, 4);
+    return pixel & 0xFFFFFF;
+}
+
+TEST(SdlVideo, EveryFramesDrawingIsPresentedAtTheStartOfItsWait) {
+    Environment environment;
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
+    environment.Set("SDL_RENDER_DRIVER", "software");
+    platform::ResetSharedState();
+    platform::SetVideoMode(platform::GraphicsMode320x200);
+    SDL_Window* window = OpenedWindow();
+    ASSERT_NE(window, nullptr);
+    const uint8_t white[3] = {63, 63, 63};
+    platform::SetDacBlock(1, 1, white);
+    int32_t units = 15000;
+    for (uint8_t colour : {1, 0, 1}) {
+        // A frame draws, then waits (a unit less each time, as the frame's work takes time):
+        // its first call of the idle hint shows the drawing.
+        std::memset(platform::VideoMemory(), colour, 64000);
+        uint64_t start = platform::posix::MonotonicNanoseconds();
+        platform::IdleHint(--units);
+        EXPECT_EQ(MiddlePixel(window), colour == 1 ? 0xFFFFFFu : 0u);
+        // The sleep ran on past the frame's end, so the caller's next reading ended the wait
+        // without another call.
+        platform::posix::SleepUntilNanoseconds(start +
+                                               platform::posix::NanosecondsFromUnits(15001));
+    }
+    platform::SetVideoMode(0x03);
+    platform::sdl::StopVideo();
+    platform::ResetSharedState();
 }
 
 } // namespace
