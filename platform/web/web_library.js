@@ -45,6 +45,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(time >> 2) + 2] = now.getSeconds();
     HEAP32[(time >> 2) + 3] = now.getMilliseconds();
   },
+  web_keep_recording: function (text) {
+    Module.page.keepRecording(UTF8ToString(text));
+  },
   web_program_ended: function (code, report, advice) {
     Module.page.programEnded(code, UTF8ToString(report), UTF8ToString(advice));
   },

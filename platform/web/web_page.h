@@ -47,6 +47,10 @@ void web_write_text(const char* text);
 // The local time of day: hours, minutes, seconds, milliseconds.
 void web_time_of_day(int32_t time[4]);
 
+// The recording of the run that is ending (docs/formats.md): the page keeps it as the last
+// run's and offers it for download.
+void web_keep_recording(const char* text);
+
 // The program ended with this exit code: the page says what ended it, with the report line of
 // a failed file operation and what to do about it (both empty for other ends).
 void web_program_ended(int32_t code, const char* report, const char* advice);

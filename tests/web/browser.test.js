@@ -1,13 +1,16 @@
 // The web edition in Debian's chromium, as a player meets it: the title screen exactly the
 // headless runner's, a game started with P and moved with real key events, Esc, a name typed
-// with umlauts on a German layout, the list still there after a reload, Quit's end screen and
-// Ctrl+Break's, and not one console error on the way.
+// with umlauts on a German layout, the list still there after a reload, a run recorded and
+// played back headless to the same list and last screen, Quit's end screen and Ctrl+Break's,
+// and not one console error on the way.
 'use strict';
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
+const { spawnSync } = require('node:child_process');
 const web = require('./site.js');
 
 const site = process.env.QUIBBO_SITE;
@@ -132,6 +135,67 @@ test('a name with umlauts enters the list, which is still there after a reload',
   await page.reload();
   await web.waitForMenu(page);
   assert.equal(web.differingPixels(await web.readPicture(page), withName), 0, 'after a reload');
+});
+
+test('a run is recorded, offered for download, and the headless runner plays it back the same',
+     async () => {
+  // A list of zeros, saved as the program saves its own, so that any score asks for a name.
+  const flushes = await page.evaluate(() => window.quibboPage.flushes);
+  await page.evaluate(() => {
+    Module.FS.writeFile('zeros.tmp', new Uint8Array(250));
+    Module.FS.rename('zeros.tmp', 'scores.hgh');
+  });
+  await page.waitForFunction((n) => window.quibboPage.flushes > n, flushes);
+  await page.reload();
+  await web.waitForMenu(page);
+  // A game with moves and a lock, Esc, a name, Enter, and Q on the title screen.
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await page.waitForTimeout(300);
+  for (const [key, ms] of [['ArrowLeft', 300], ['ArrowUp', 150], ['ArrowDown', 2500], ['Escape', 100]]) {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(ms);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(500);
+  await page.keyboard.type('Web', { delay: 120 });
+  await page.keyboard.press('Enter');
+  await web.waitForMenu(page);
+  await page.waitForTimeout(1200);
+  const last = await web.readPicture(page);
+  const scores = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('scores.hgh'))));
+  assert.ok(scores.includes(Buffer.from('Web')), 'the name is in the list');
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  assert.ok(await page.isVisible('#recording'), 'the end screen offers the recording');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recording')]);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-web-replay-'));
+  const recording = path.join(folder, download.suggestedFilename());
+  await download.saveAs(recording);
+  const text = fs.readFileSync(recording, 'utf8');
+  assert.match(text, / byte /, 'the recording holds the game\'s keys');
+
+  // Played back headless in a folder as the run found its own: the data and the list of zeros.
+  for (const name of fs.readdirSync(data)) fs.copyFileSync(path.join(data, name), path.join(folder, name));
+  fs.writeFileSync(path.join(folder, 'scores.hgh'), Buffer.alloc(250));
+  // The last screen: the title screen with the name, a little before Q ended its key wait.
+  const waits = [...text.matchAll(/^\d+ waited (\d+)$/gm)];
+  const shotMs = Math.floor(Number(waits[waits.length - 1][1]) * 1000 / 1193182) - 400;
+  const run = spawnSync(headless, ['--replay', path.basename(recording), '--shot', shotMs + ':last.png'],
+                        { cwd: folder, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stderr, '');
+  assert.deepEqual(fs.readFileSync(path.join(folder, 'scores.hgh')), scores);
+  assert.equal(web.differingPixels(await web.decodePng(page, path.join(folder, 'last.png')), last), 0);
+  await page.click('#again');
+  await page.waitForFunction(() => window.quibboPage && window.quibboPage.waitingForKey === true);
+  // The next page still offers the last run's recording.
+  const kept = await page.evaluate(async () => {
+    const link = document.getElementById('lastrun');
+    return link.hidden ? null : await (await fetch(link.href)).text();
+  });
+  assert.equal(kept, text);
 });
 
 test('Q ends the program with its end screen, and Play again starts it afresh', async () => {

@@ -6,6 +6,7 @@
 (function () {
   const DataFiles = ['klotzo.pal', 'lev.dat', 'yellow.fnx', 'hint1.vpc', 'klotzo.vpc'];
   const ScoresFile = 'scores.hgh';
+  const RecordingFile = 'last.replay'; // the recording of the last run, in IndexedDB
   const Folder = '/quibbo';
   const Kind = { KeyDown: 1, KeyUp: 2, FocusLost: 3, Resized: 4 };
   const Mod = { Shift: 1, Ctrl: 2, Alt: 4, AltGraph: 8, NumLock: 16 };
@@ -238,7 +239,9 @@
 
   async function prepareFiles(FS) {
     database = await openDatabase();
-    const [scores, ...data] = await Promise.all([readStored(ScoresFile), ...DataFiles.map(fetchFile)]);
+    const [scores, recording, ...data] = await Promise.all(
+      [readStored(ScoresFile), readStored(RecordingFile), ...DataFiles.map(fetchFile)]);
+    if (recording) offerRecording('lastrun', recording);
     FS.mkdir(Folder);
     FS.chdir(Folder);
     // A file that could not be fetched stays missing: the game reports it as it would on a PC.
@@ -276,6 +279,18 @@
     end(code, report ? report + ' (exit code ' + code + ')' : reasonFor(code), advice);
   };
   page.writeText = (text) => { page.text += text; };
+  // The run's recording, kept as the last run's in IndexedDB and offered on the end screen; the
+  // headless runner and the desktop program play it back (quibbo --replay FILE).
+  function offerRecording(id, bytes) {
+    const link = document.getElementById(id);
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.hidden = false;
+  }
+  page.keepRecording = (text) => {
+    const bytes = new TextEncoder().encode(text);
+    store(RecordingFile, bytes);
+    offerRecording('recording', bytes);
+  };
   document.getElementById('again').addEventListener('click', () => location.reload());
 
   window.Module = {
