@@ -30,7 +30,7 @@ uint8_t GlyphOf(uint8_t character) {
 } // namespace
 
 void LoadFont(const char* fileName) {
-    platform::FileHandle handle = platform::CheckedOpen(fileName, "LoadFont");
+    platform::FileHandle handle = platform::CheckedOpenForReading(fileName, "LoadFont");
     for (uint8_t n = 1; n <= FontGlyphCount; ++n) {
         SpriteImage& glyph = FontGlyphs[n];
         platform::CheckedRead(handle, &glyph.width, 2, "LoadFont", fileName);

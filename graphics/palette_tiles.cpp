@@ -15,7 +15,7 @@ const char TileFileName[] = "lev.dat";
 } // namespace
 
 void LoadPalette() {
-    platform::FileHandle handle = platform::CheckedOpen(PaletteFileName, "LoadPalette");
+    platform::FileHandle handle = platform::CheckedOpenForReading(PaletteFileName, "LoadPalette");
     platform::CheckedRead(handle, PaletteTable, sizeof PaletteTable, "LoadPalette",
                           PaletteFileName);
     platform::CheckedClose(handle, "LoadPalette", PaletteFileName);
@@ -23,7 +23,7 @@ void LoadPalette() {
 }
 
 void LoadTiles() {
-    platform::FileHandle handle = platform::CheckedOpen(TileFileName, "LoadTiles");
+    platform::FileHandle handle = platform::CheckedOpenForReading(TileFileName, "LoadTiles");
     // Record 0 is not a tile.
     platform::CheckedSeek(handle, sizeof(SpriteImage), "LoadTiles", TileFileName);
     for (uint8_t tile = 1; tile <= TileCount; ++tile) {

@@ -5,7 +5,7 @@
 #include "platform/system.h"
 
 void LoadPicture(uint16_t x, uint16_t y, const char* fileName) {
-    platform::FileHandle handle = platform::CheckedOpen(fileName, "LoadPicture");
+    platform::FileHandle handle = platform::CheckedOpenForReading(fileName, "LoadPicture");
     uint16_t width = 0, height = 0;
     platform::CheckedRead(handle, &width, 2, "LoadPicture", fileName);
     platform::CheckedRead(handle, &height, 2, "LoadPicture", fileName);

@@ -12,6 +12,13 @@ FileHandle CheckedOpen(const char* name, const char* operation) {
     return handle;
 }
 
+FileHandle CheckedOpenForReading(const char* name, const char* operation) {
+    FileHandle handle = 0;
+    uint16_t error = OpenFileForReading(name, handle);
+    if (error != 0) RunError(error, operation, name);
+    return handle;
+}
+
 void CheckedRead(FileHandle handle, void* buffer, uint16_t count, const char* operation,
                  const char* name) {
     uint16_t done = 0;

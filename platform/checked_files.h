@@ -9,7 +9,9 @@
 
 namespace platform {
 
+// Opens for reading and writing (the best-scores list) or for reading only (the data files).
 FileHandle CheckedOpen(const char* name, const char* operation);
+FileHandle CheckedOpenForReading(const char* name, const char* operation);
 void CheckedRead(FileHandle handle, void* buffer, uint16_t count, const char* operation,
                  const char* name);
 void CheckedSeek(FileHandle handle, uint32_t position, const char* operation, const char* name);

@@ -7,7 +7,6 @@
 
 HighScoreList HighScoreTable = {};
 const char HighScoreFileName[] = "scores.hgh";
-const char HighScoreTempName[] = "scores.hgh.tmp";
 
 namespace {
 
@@ -39,9 +38,9 @@ void StoreName(HighScoreEntry& entry, const uint8_t* name, uint8_t nameLength) {
     std::memcpy(entry.name, name, nameLength);
 }
 
-// A failed save stops the program; the half-written temporary file goes first.
-[[noreturn]] void SaveFailed(uint16_t error, const char* fileName) {
-    platform::DeleteFile(HighScoreTempName);
+// A failed save stops the program; the half-written replacement goes first.
+[[noreturn]] void SaveFailed(platform::FileHandle handle, uint16_t error, const char* fileName) {
+    platform::DiscardReplacement(handle);
     platform::RunError(error, "SaveHighScores", fileName);
 }
 
@@ -76,21 +75,16 @@ bool LoadHighScores(HighScoreList& table, const char* fileName) {
 
 void SaveHighScores(const HighScoreList& table, const char* fileName) {
     platform::FileHandle handle = 0;
-    uint16_t error = platform::CreateFile(HighScoreTempName, handle);
+    uint16_t error = platform::CreateReplacement(fileName, handle);
     if (error != 0) platform::RunError(error, "SaveHighScores", fileName);
     for (uint8_t place = 0; place < HighScorePlaces; ++place) {
         uint16_t done = 0;
         error = platform::WriteFile(handle, &table[place], sizeof(HighScoreEntry), done);
         if (error == 0 && done != sizeof(HighScoreEntry)) error = platform::ErrorDiskWrite;
-        if (error != 0) {
-            platform::CloseFile(handle);
-            SaveFailed(error, fileName);
-        }
+        if (error != 0) SaveFailed(handle, error, fileName);
     }
-    error = platform::CloseFile(handle);
-    if (error != 0) SaveFailed(error, fileName);
-    error = platform::RenameFile(HighScoreTempName, fileName);
-    if (error != 0) SaveFailed(error, fileName);
+    error = platform::CommitReplacement(handle);
+    if (error != 0) platform::RunError(error, "SaveHighScores", fileName);
 }
 
 void SetScoreEntry(HighScoreList& table, uint8_t place, const uint8_t* name, uint8_t nameLength,

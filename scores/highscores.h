@@ -23,9 +23,8 @@ using HighScoreList = HighScoreEntry[HighScorePlaces];
 // The program's one list; all zeros until start-up loads or creates it.
 extern HighScoreList HighScoreTable;
 
-// The file's bare name, and the temporary file through which it is saved.
+// The file's bare name.
 extern const char HighScoreFileName[];
-extern const char HighScoreTempName[];
 
 // The score of an entry.
 int32_t EntryScore(const HighScoreEntry& entry);
@@ -37,8 +36,8 @@ uint8_t EntryNameLength(const HighScoreEntry& entry);
 // Any other failure to open it, and a file shorter than 250 bytes (error 100), stop the program.
 bool LoadHighScores(HighScoreList& table, const char* fileName);
 
-// Writes the ten entries to a temporary file and renames it over the file, so a failure on
-// the way stops the program and leaves the previous file whole.
+// Writes the ten entries through a replacement of the file, so a failure on the way stops the
+// program and leaves the previous file whole.
 void SaveHighScores(const HighScoreList& table, const char* fileName);
 
 // Stores a name (its first 20 characters) and a score at a place (1 to 10).

@@ -1,10 +1,15 @@
 // The best-scores list: the default file byte for byte, insertion, damaged and failing files.
+#include "platform/files.h"
+#include "platform/headless/file_faults.h"
 #include "platform/headless/headless.h"
 #include "scores/highscores.h"
 #include "support.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,30 +123,139 @@ TEST_F(HighScoresTest, FileLengths) {
     EXPECT_EQ(ReadFileBytes("scores.hgh"), shorter) << "a damaged file is left for the player";
 }
 
+// A save goes through a fresh file renamed over the list, or, where none can be created, rewrites
+// the list in place; any failure stops with the report line and the previous list as it was.
+// A file of the player's own named like a temporary file is never touched.
 TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
     LoadOrCreateHighScores();
-    std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+    const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+    const std::vector<uint8_t> mine(7, 'm');
+    WriteFileBytes("scores.hgh.tmp", mine);
     Insert("Lost", 5000);
-    struct Case {
+    const std::vector<uint8_t> saved(reinterpret_cast<const uint8_t*>(HighScoreTable),
+                                     reinterpret_cast<const uint8_t*>(HighScoreTable) + 250);
+    struct Fault {
         FileOperation operation;
         uint16_t error;
         uint16_t nth;
-        uint8_t code;
     };
-    for (Case c : {Case{FileOperation::Write, ShortTransfer, 4, 101},
-                   Case{FileOperation::Write, 29, 1, 29}, Case{FileOperation::Create, 5, 1, 5},
-                   Case{FileOperation::Close, 6, 1, 6}, Case{FileOperation::Rename, 5, 1, 5}}) {
+    struct Case {
+        const char* what;
+        std::vector<Fault> faults;
+        uint8_t code; // 0: saved
+    };
+    const Fault noFreshFile{FileOperation::Create, 5, 1};
+    const Case cases[] = {
+        {"a full disk", {{FileOperation::Write, ShortTransfer, 4}}, 101},
+        {"a write error", {{FileOperation::Write, 29, 1}}, 29},
+        {"a close error", {{FileOperation::Close, 6, 1}}, 6},
+        {"a rename error", {{FileOperation::Rename, 5, 1}}, 5},
+        {"no fresh file: saved in place", {noFreshFile}, 0},
+        {"in place, a full disk", {noFreshFile, {FileOperation::Write, ShortTransfer, 4}}, 101},
+        {"in place, a write error", {noFreshFile, {FileOperation::Write, 29, 7}}, 29},
+        {"in place, a close error", {noFreshFile, {FileOperation::Close, 6, 1}}, 6},
+        {"in place, the list cannot be opened either",
+         {noFreshFile, {FileOperation::Open, 5, 1}},
+         5},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes("scores.hgh", before);
         headless::ResetFiles();
-        headless::InjectFault(c.operation, "scores.hgh", c.error, c.nth);
+        for (const Fault& fault : c.faults)
+            headless::InjectFault(fault.operation, "scores.hgh", fault.error, fault.nth);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RunUntilEnd([] { SaveHighScores(HighScoreTable, "scores.hgh"); }), c.code);
-        char line[64];
-        std::snprintf(line, sizeof line, "Runtime error %03u at SaveHighScores scores.hgh\n",
-                      c.code);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
-        EXPECT_EQ(ReadFileBytes("scores.hgh"), before);
-        EXPECT_FALSE(FileExists("scores.hgh.tmp"));
+        int code = RunUntilEnd([] { SaveHighScores(HighScoreTable, "scores.hgh"); });
+        std::string errors = testing::internal::GetCapturedStderr();
+        if (c.code == 0) {
+            EXPECT_EQ(code, -1) << c.what;
+            EXPECT_EQ(errors, "") << c.what;
+            EXPECT_EQ(ReadFileBytes("scores.hgh"), saved) << c.what;
+        } else {
+            char line[64];
+            std::snprintf(line, sizeof line, "Runtime error %03u at SaveHighScores scores.hgh\n",
+                          c.code);
+            EXPECT_EQ(code, c.code) << c.what;
+            EXPECT_EQ(errors, line) << c.what;
+            EXPECT_EQ(ReadFileBytes("scores.hgh"), before) << c.what;
+        }
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"scores.hgh", "scores.hgh.tmp"}))
+            << c.what;
+        EXPECT_EQ(ReadFileBytes("scores.hgh.tmp"), mine) << c.what;
     }
+}
+
+// What the list is on the disk stays: its permission bits, its owner and group (as far as the
+// player may set them), a symbolic link into another folder, a name in capitals.
+TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
+    LoadOrCreateHighScores();
+    const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+    Insert("Kept", 5000);
+    const std::vector<uint8_t> saved(reinterpret_cast<const uint8_t*>(HighScoreTable),
+                                     reinterpret_cast<const uint8_t*>(HighScoreTable) + 250);
+    auto status = [](const char* path) {
+        struct stat s {};
+        EXPECT_EQ(::lstat(path, &s), 0) << path;
+        return s;
+    };
+
+    // A private list stays private; as root, another user's list stays theirs.
+    for (mode_t mode : {0600, 0640, 0664}) {
+        WriteFileBytes("scores.hgh", before);
+        ASSERT_EQ(::chmod("scores.hgh", mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown("scores.hgh", 65534, 65534), 0);
+        }
+        struct stat was = status("scores.hgh");
+        SaveHighScores(HighScoreTable, "scores.hgh");
+        struct stat is = status("scores.hgh");
+        EXPECT_EQ(is.st_mode & 07777, mode);
+        EXPECT_EQ(is.st_uid, was.st_uid) << std::oct << mode;
+        EXPECT_EQ(is.st_gid, was.st_gid) << std::oct << mode;
+        EXPECT_EQ(ReadFileBytes("scores.hgh"), saved);
+    }
+
+    // A link into a synced folder: the target changes, the link stays, nothing is left beside.
+    std::remove("scores.hgh");
+    ASSERT_EQ(::mkdir("synced", 0755), 0);
+    WriteFileBytes("synced/list.hgh", before);
+    ASSERT_EQ(::symlink("synced/list.hgh", "scores.hgh"), 0);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_TRUE(S_ISLNK(status("scores.hgh").st_mode));
+    EXPECT_EQ(ReadFileBytes("synced/list.hgh"), saved);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"scores.hgh", "synced"}));
+    EXPECT_EQ(FolderNames("synced"), std::vector<std::string>{"list.hgh"});
+    std::remove("scores.hgh");
+    std::filesystem::remove_all("synced");
+
+    // A list copied from a DOS disk in capitals is the one read and the one saved.
+    WriteFileBytes("SCORES.HGH", before);
+    std::memset(HighScoreTable, 0, sizeof HighScoreTable);
+    ASSERT_TRUE(LoadHighScores(HighScoreTable, "scores.hgh"));
+    EXPECT_EQ(Name(1), "   Glass Otter");
+    Insert("Kept", 5000);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_EQ(ReadFileBytes("SCORES.HGH"), saved);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"SCORES.HGH"});
+}
+
+// Two copies of the game saving into one folder at once: each through a file of its own, so the
+// list is one of the two, whole.
+TEST_F(HighScoresTest, TwoSavesAtOnceLeaveOneWholeList) {
+    WriteFileBytes("scores.hgh", std::vector<uint8_t>(250, 1));
+    const std::vector<uint8_t> first(250, 'a'), second(250, 'b');
+    platform::FileHandle a = 0, b = 0;
+    uint16_t done = 0;
+    ASSERT_EQ(platform::CreateReplacement("scores.hgh", a), 0);
+    ASSERT_EQ(platform::CreateReplacement("scores.hgh", b), 0);
+    ASSERT_EQ(platform::WriteFile(a, first.data(), 100, done), 0);
+    ASSERT_EQ(platform::WriteFile(b, second.data(), 250, done), 0);
+    ASSERT_EQ(platform::CommitReplacement(b), 0);
+    EXPECT_EQ(ReadFileBytes("scores.hgh"), second);
+    ASSERT_EQ(platform::WriteFile(a, first.data() + 100, 150, done), 0);
+    ASSERT_EQ(platform::CommitReplacement(a), 0);
+    EXPECT_EQ(ReadFileBytes("scores.hgh"), first);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scores.hgh"});
 }
 
 TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
@@ -162,7 +276,9 @@ TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
 }
 
 TEST_F(HighScoresTest, AnUncreatableFileStopsWithItsErrorNumber) {
+    // Neither a fresh file nor the list itself: the trial open at the start is the first open.
     headless::InjectFault(FileOperation::Create, "scores.hgh", 5, 1);
+    headless::InjectFault(FileOperation::Open, "scores.hgh", 5, 2);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunUntilEnd(LoadOrCreateHighScores), 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -42,8 +42,12 @@ TEST_F(ProgramTest, OnlyTheNormalEndLeavesTheGraphicsMode) {
     const Case cases[] = {
         {"Quit", [] { headless::ScheduleCharacter(1000, 'Q'); }, 0, 2},
         {"no memory", [] { headless::SetFreeMemory(64049); }, 1, 0},
-        {"scores.hgh cannot be created",
-         [] { headless::InjectFault(headless::FileOperation::Create, "scores.hgh", 5, 1); }, 5, 0},
+        {"scores.hgh cannot be created, not even in place",
+         [] {
+             headless::InjectFault(headless::FileOperation::Create, "scores.hgh", 5, 1);
+             headless::InjectFault(headless::FileOperation::Open, "scores.hgh", 5, 2);
+         },
+         5, 0},
         {"no tiles", [] { std::remove("lev.dat"); }, 2, 1},
         {"Ctrl-Break", [] { headless::ScheduleBreak(1000); }, 255, 1},
     };

@@ -43,15 +43,18 @@ std::string Slurp(const std::string& path) {
 } // namespace
 
 RunResult RunRunner(std::vector<std::string> arguments, const std::string& script,
-                    const std::string& input) {
+                    const std::string& input, const std::vector<std::string>& launcher) {
     if (!script.empty()) {
         WriteFileBytes("keys.txt", std::vector<uint8_t>(script.begin(), script.end()));
         arguments.insert(arguments.begin(), {"--keys", "keys.txt"});
     }
     std::string inPath = TemporaryFile(), outPath = TemporaryFile(), errPath = TemporaryFile();
     WriteFileBytes(inPath, std::vector<uint8_t>(input.begin(), input.end()));
-    std::string binary = QUIBBO_BINARY_DIR "/platform/headless/quibbo-headless";
-    std::vector<char*> argv = {binary.data()};
+    std::string runner = QUIBBO_BINARY_DIR "/platform/headless/quibbo-headless";
+    arguments.insert(arguments.begin(), runner);
+    arguments.insert(arguments.begin(), launcher.begin(), launcher.end());
+    std::string binary = arguments.front();
+    std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -93,6 +96,19 @@ void WriteScores(const ScoreLine (&lines)[10]) {
                       lines[place - 1].score);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(table);
     WriteFileBytes("scores.hgh", std::vector<uint8_t>(bytes, bytes + sizeof table));
+}
+
+void WriteScoresOf(int32_t score) {
+    WriteScores({{"a", score},
+                 {"b", score},
+                 {"c", score},
+                 {"d", score},
+                 {"e", score},
+                 {"f", score},
+                 {"g", score},
+                 {"h", score},
+                 {"i", score},
+                 {"j", score}});
 }
 
 std::vector<uint8_t> ExpectedTitle(const char* const (&lines)[10]) {

@@ -24,9 +24,10 @@ struct RunResult {
 };
 
 // Runs quibbo-headless in the current folder with the arguments; a non-empty script is written
-// to "keys.txt" and passed with --keys; input goes to its standard input.
+// to "keys.txt" and passed with --keys; input goes to its standard input. A launcher (such as
+// setpriv and its options) starts it in its place, with the runner and its arguments after.
 RunResult RunRunner(std::vector<std::string> arguments, const std::string& script = "",
-                    const std::string& input = "");
+                    const std::string& input = "", const std::vector<std::string>& launcher = {});
 
 // A "scores.hgh" of these names and scores, places 1 to 10.
 struct ScoreLine {
@@ -34,6 +35,8 @@ struct ScoreLine {
     int32_t score;
 };
 void WriteScores(const ScoreLine (&lines)[10]);
+// A "scores.hgh" of ten lines of this score, so that any game of at least that much earns a line.
+void WriteScoresOf(int32_t score);
 
 // The title screen as it must look: the title picture, the two commands and these ten lines,
 // drawn with the build's font. Needs a HeadlessTest machine with the data files present.

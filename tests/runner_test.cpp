@@ -10,6 +10,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,9 +109,9 @@ TEST_F(RunnerTest, EveryWayOut) {
     };
     const Case cases[] = {
         {"Quit", nullptr, {}, "100 tap Q\n", 0, "", Scores::Default},
-        {"scores.hgh cannot be created",
+        {"scores.hgh cannot be created, not even in place",
          nullptr,
-         {"--fail", "create:scores.hgh:5"},
+         {"--fail", "create:scores.hgh:5", "--fail", "open:scores.hgh:5:2"},
          "",
          5,
          "Runtime error 005 at SaveHighScores scores.hgh\n",
@@ -389,6 +391,64 @@ TEST_F(RunnerTest, TheShippedExamplePlaysAGameTheSameWayEveryTime) {
     EXPECT_EQ(std::string(scores[0].begin() + 8 * 25, scores[0].begin() + 8 * 25 + 5), "\x04"
                                                                                        "Anna")
         << "place 9";
+}
+
+// A game that ends at once with Esc, a name for a list of zeros, Enter and Quit.
+const char NameAndQuit[] = "500 tap P\n600 press Esc\n700 release Esc\n"
+                           "1000 type Anna\n1100 tap Enter\n1500 tap Q\n";
+
+bool ListStartsWithAnna(const std::vector<uint8_t>& list) {
+    return list.size() == 250 && list[0] == 4 && std::memcmp(&list[1], "Anna", 4) == 0;
+}
+
+// An installed or shared folder: data files the player may only read, in a folder the player
+// may not write, with a list of the player's own. The game plays and saves the name in place.
+TEST_F(RunnerTest, AFolderThePlayerMayNotWriteStillPlaysAndSaves) {
+    WriteScoresOf(0);
+    WriteFileBytes("keys.txt",
+                   std::vector<uint8_t>(std::begin(NameAndQuit), std::end(NameAndQuit) - 1));
+    std::vector<std::vector<uint8_t>> data;
+    for (const char* name : DataFiles) {
+        data.push_back(ReadFileBytes(name));
+        ASSERT_EQ(::chmod(name, 0444), 0);
+    }
+    // Root may write anything: the program then runs as nobody, whose the list is.
+    std::vector<std::string> launcher;
+    if (::geteuid() == 0) {
+        if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        ASSERT_EQ(::chown("scores.hgh", 65534, 65534), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    } else {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    const std::set<std::string> before = FolderContents();
+    RunResult run = RunRunner({"--keys", "keys.txt"}, "", "", launcher);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(ListStartsWithAnna(ReadFileBytes("scores.hgh")));
+    EXPECT_EQ(FolderContents(), before);
+    for (size_t i = 0; i < data.size(); ++i)
+        EXPECT_EQ(ReadFileBytes(DataFiles[i]), data[i]) << DataFiles[i];
+}
+
+// Files copied from a DOS disk keep the names it gave them: KLOTZO.PAL, Hint1.Vpc. The game
+// finds them, and saves the list it found under its own name, with no second list beside it.
+TEST_F(RunnerTest, FilesNamedInAnyCaseAreFoundAndTheListKeepsItsName) {
+    WriteScoresOf(0);
+    const char* const dosNames[] = {"KLOTZO.PAL", "Lev.Dat", "YELLOW.FNX", "hint1.VPC",
+                                    "KLOTZO.VPC"};
+    for (int i = 0; i < 5; ++i)
+        std::filesystem::rename(DataFiles[i], dosNames[i]);
+    std::filesystem::rename("scores.hgh", "SCORES.HGH");
+    const std::set<std::string> before = FolderContents();
+    RunResult run = RunRunner({}, NameAndQuit);
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_TRUE(ListStartsWithAnna(ReadFileBytes("SCORES.HGH")));
+    std::set<std::string> after = FolderContents();
+    after.erase("keys.txt");
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

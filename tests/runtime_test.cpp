@@ -8,6 +8,8 @@
 #include "support.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,43 @@ TEST_F(RuntimeTest, ReadsSeeAFileAsItIsAfterSeeksAndWrites) {
     EXPECT_EQ(platform::CloseFile(first), 0);
     EXPECT_EQ(platform::CloseFile(second), 0);
     EXPECT_EQ(ReadFileBytes("big.dat"), file);
+}
+
+// A bare name not in the folder as given is the file whose name matches it in any case, the
+// exact name first, and of several others the first in byte order.
+TEST_F(RuntimeTest, BareNamesFindTheirFileInAnyCase) {
+    struct Case {
+        std::vector<const char*> files; // each holds its own name
+        const char* opened;
+        const char* found; // nullptr: not found, error 2
+    };
+    const Case cases[] = {
+        {{"KLOTZO.PAL"}, "klotzo.pal", "KLOTZO.PAL"},
+        {{"KLOTZO.PAL", "klotzo.pal"}, "klotzo.pal", "klotzo.pal"},
+        {{"Klotzo.Pal", "KLOTZO.PAL"}, "klotzo.pal", "KLOTZO.PAL"},
+        {{"klotzo.pal"}, "KLOTZO.PAL", "klotzo.pal"},
+        {{"klotzo.pal.bak", "xklotzo.pal"}, "klotzo.pal", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("f");
+        std::filesystem::create_directory("f");
+        std::filesystem::current_path("f");
+        for (const char* name : c.files)
+            WriteFileBytes(name, std::vector<uint8_t>(name, name + std::strlen(name)));
+        platform::FileHandle handle = 0;
+        uint16_t error = platform::OpenFileForReading(c.opened, handle);
+        if (c.found == nullptr) {
+            EXPECT_EQ(error, 2) << c.files[0];
+        } else {
+            ASSERT_EQ(error, 0) << c.found;
+            char read[32] = {};
+            uint16_t done = 0;
+            EXPECT_EQ(platform::ReadFile(handle, read, sizeof read - 1, done), 0);
+            EXPECT_STREQ(read, c.found);
+            EXPECT_EQ(platform::CloseFile(handle), 0);
+        }
+        std::filesystem::current_path("..");
+    }
 }
 
 TEST_F(RuntimeTest, CtrlBreakIsSeenByKeyWaitingAndEndsTheNextRead) {

@@ -31,3 +31,6 @@ int RunUntilEnd(void (*fn)());
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
+
+// The names in a folder, sorted; a save must leave nothing behind but its file.
+std::vector<std::string> FolderNames(const std::string& path = ".");

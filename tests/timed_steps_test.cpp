@@ -89,16 +89,7 @@ TEST_F(TimedStepsTest, FramesClearStepsAndNameEntryPassesLastTheirUnits) {
     const std::string clearing = "500 tap P\n510 press Down\n520 press Right\n700 release Right\n"
                                  "2300 press Left\n2900 release Left\n"
                                  "3900 press Up\n3920 release Up\n";
-    WriteScores({{"a", 0},
-                 {"b", 0},
-                 {"c", 0},
-                 {"d", 0},
-                 {"e", 0},
-                 {"f", 0},
-                 {"g", 0},
-                 {"h", 0},
-                 {"i", 0},
-                 {"j", 0}});
+    WriteScoresOf(0);
     const Case cases[] = {
         // A piece falls one row every 30 frames at level 0: 330 frames over 11 rows.
         {"a frame of play",

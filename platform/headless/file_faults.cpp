@@ -34,20 +34,15 @@ TraceCounter Counters[MaxCounters];
 int CounterCount = 0;
 
 void Record(FileOperation operation, const char* name) {
-    // A temporary file counts as the file it is saved as, as faults count it.
-    char base[NameBytes];
-    std::snprintf(base, sizeof base, "%s", name);
-    size_t length = std::strlen(base);
-    if (length > 4 && std::strcmp(base + length - 4, ".tmp") == 0) base[length - 4] = 0;
     TraceCounter* counter = nullptr;
     for (int i = 0; i < CounterCount && counter == nullptr; ++i)
-        if (Counters[i].operation == operation && std::strcmp(Counters[i].name, base) == 0)
+        if (Counters[i].operation == operation && std::strcmp(Counters[i].name, name) == 0)
             counter = &Counters[i];
     if (counter == nullptr) {
         if (CounterCount == MaxCounters) return;
         counter = &Counters[CounterCount++];
         counter->operation = operation;
-        std::snprintf(counter->name, sizeof counter->name, "%s", base);
+        std::snprintf(counter->name, sizeof counter->name, "%s", name);
         counter->count = 0;
     }
     ++counter->count;
@@ -55,22 +50,14 @@ void Record(FileOperation operation, const char* name) {
         Trace[TraceLength++] = {operation, counter->name, counter->count};
 }
 
-bool NameMatches(const char* faultName, const char* name) {
-    if (std::strcmp(faultName, name) == 0) return true;
-    size_t length = std::strlen(faultName);
-    return std::strncmp(faultName, name, length) == 0 && std::strcmp(name + length, ".tmp") == 0;
-}
-
 // The planned error for this operation on this file, 0 for none; counts the operation.
-uint16_t PlannedFault(FileOperation operation, const char* name, const char* otherName) {
+uint16_t PlannedFault(FileOperation operation, const char* name) {
     Record(operation, name);
     uint16_t result = 0;
     for (int i = 0; i < FaultCount; ++i) {
         Fault& fault = Faults[i];
         if (fault.operation != operation) continue;
-        bool matches = NameMatches(fault.name, name) ||
-                       (otherName != nullptr && NameMatches(fault.name, otherName));
-        if (!matches) continue;
+        if (std::strcmp(fault.name, name) != 0) continue;
         ++fault.seen;
         if (fault.seen == fault.nth && result == 0) result = fault.error;
     }

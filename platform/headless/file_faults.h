@@ -13,12 +13,12 @@ using platform::posix::FileOperation;
 using platform::posix::ShortTransfer;
 
 // Makes the nth (from 1) operation of that kind on the bare file name fail with the DOS error
-// number, or with ShortTransfer. A fault for a name also hits that name + ".tmp", the file
-// through which the name is saved. Returns false when the plan is full.
+// number, or with ShortTransfer. The operations of a replacement count as the file's own.
+// Returns false when the plan is full.
 bool InjectFault(FileOperation operation, const char* name, uint16_t error, uint16_t nth);
 
-// One file operation as it happened: its kind, the bare name a fault would be planned for
-// (the saved name for its temporary file), and which one of that kind on that name it was.
+// One file operation as it happened: its kind, the bare name a fault would be planned for,
+// and which one of that kind on that name it was.
 struct TracedOperation {
     FileOperation operation;
     const char* name;

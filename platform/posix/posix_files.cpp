@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,13 +22,24 @@ constexpr int MaxOpen = 15;
 constexpr int NameBytes = 256;
 
 struct OpenFileSlot {
-    int descriptor; // -1 when free
-    char name[NameBytes];
-    uint32_t aheadNext; // the next byte of the read-ahead to hand out
-    uint32_t aheadEnd;  // where the read-ahead's bytes end
+    int descriptor;       // -1 when free
+    char name[NameBytes]; // as the game gave it: the hook and the fault plan know files by it
+    uint32_t aheadNext;   // the next byte of the read-ahead to hand out
+    uint32_t aheadEnd;    // where the read-ahead's bytes end
+    // A replacement: the file it takes the place of, and the fresh file it is written to
+    // (empty when the file itself is rewritten in place).
+    bool replacement;
+    bool createdInPlace; // in place, the file did not exist before
+    char target[NameBytes];
+    char fresh[NameBytes];
 };
 OpenFileSlot Slots[MaxOpen];
 bool SlotsReady = false;
+
+// The bytes of the one file being rewritten in place, as they were, to put back after a failure.
+uint8_t Original[65536];
+uint32_t OriginalLength = 0;
+int OriginalSlot = -1;
 
 // Reads go through a read-ahead of up to a whole picture file (64004 bytes), so a picture read
 // row by row costs one system call instead of two hundred. Only the slots in use touch theirs.
@@ -50,14 +64,130 @@ OperationHook Hook = nullptr;
 
 void PrepareSlots() {
     if (SlotsReady) return;
-    for (OpenFileSlot& slot : Slots)
+    for (OpenFileSlot& slot : Slots) {
         slot.descriptor = -1;
+        slot.replacement = false;
+    }
     SlotsReady = true;
 }
 
+void ReleaseSlot(OpenFileSlot& slot) {
+    slot.descriptor = -1;
+    slot.aheadNext = slot.aheadEnd = 0;
+    slot.replacement = false;
+    if (OriginalSlot == &slot - Slots) OriginalSlot = -1;
+}
+
+// File names compare as DOS compared them: ASCII letters in either case.
+bool SameNameAnyCase(const char* a, const char* b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (; *a != 0 && lower(*a) == lower(*b); ++a, ++b) {
+    }
+    return *a == 0 && *b == 0;
+}
+
+// The host's name for a file that the game names; every operation goes through here. A bare
+// name that is not in the folder as given is the entry whose name matches it regardless of
+// case, as DOS found files copied from its disks (KLOTZO.PAL, Hint1.Vpc); of several such, the
+// first in byte order, so the folder's own order never decides. The caller checks the length.
+void HostName(const char* name, char (&out)[NameBytes]) {
+    std::snprintf(out, NameBytes, "%s", name);
+    if (name[0] == 0 || std::strchr(name, '/') != nullptr) return;
+    struct stat status;
+    if (::lstat(name, &status) == 0 || errno != ENOENT) return;
+    DIR* folder = ::opendir(".");
+    if (folder == nullptr) return;
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!SameNameAnyCase(entry->d_name, name)) continue;
+        if (!found || std::strcmp(entry->d_name, out) < 0)
+            std::snprintf(out, NameBytes, "%s", entry->d_name);
+        found = true;
+    }
+    ::closedir(folder);
+}
+
+// The file a path stands for: itself, or the end of its chain of symbolic links, so that a list
+// linked into another folder is saved there and the link stays a link. 0 or a DOS error.
+uint16_t FollowLinks(const char* path, char (&out)[NameBytes]) {
+    std::snprintf(out, NameBytes, "%s", path);
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[NameBytes];
+        ssize_t length = ::readlink(out, link, sizeof link - 1);
+        if (length < 0) return 0; // not a link (or not there): the path itself
+        link[length] = 0;
+        const char* slash = std::strrchr(out, '/');
+        char next[NameBytes];
+        int written = link[0] == '/' || slash == nullptr
+                          ? std::snprintf(next, sizeof next, "%s", link)
+                          : std::snprintf(next, sizeof next, "%.*s/%s",
+                                          static_cast<int>(slash - out), out, link);
+        if (written < 0 || written >= NameBytes) return 3;
+        std::memcpy(out, next, sizeof next);
+    }
+    return 3;
+}
+
+// Creates a file beside the target under a name that no file has, exclusively, so that no file
+// of the player's, and no other copy of the game saving at the same moment, is ever touched.
+int CreateFresh(const char* target, mode_t mode, char (&fresh)[NameBytes]) {
+    static uint32_t state = 0;
+    if (state == 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        state =
+            (static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(::getpid()) << 12)) | 1;
+    }
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[7];
+        for (char& letter : suffix) {
+            state = state * 1103515245u + 12345u;
+            letter = letters[(state >> 16) % 36];
+        }
+        suffix[6] = 0;
+        int written = std::snprintf(fresh, NameBytes, "%s.%s.tmp", target, suffix);
+        if (written < 0 || written >= NameBytes) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int descriptor = ::open(fresh, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The fresh file takes the permission bits, owner and group of the file it replaces, as far as
+// the player may set them; a first file keeps the bits it was created with.
+void CarryOver(int descriptor, const char* target) {
+    struct stat status;
+    if (::stat(target, &status) != 0) return;
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 &&
+        ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // The group is one the player is not in: the fresh file keeps the player's.
+    }
+    ::fchmod(descriptor, status.st_mode & 07777);
+}
+
+// Writes the old bytes of a file rewritten in place back; 0 or a DOS error.
+uint16_t RestoreInPlace(OpenFileSlot& slot) {
+    if (slot.createdInPlace) return ::unlink(slot.target) == 0 ? 0 : DosErrorFor(errno);
+    uint32_t done = 0;
+    while (done < OriginalLength) {
+        ssize_t put = ::pwrite(slot.descriptor, Original + done, OriginalLength - done, done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return DosErrorFor(errno);
+        done += static_cast<uint32_t>(put);
+    }
+    if (::ftruncate(slot.descriptor, OriginalLength) != 0 || ::fsync(slot.descriptor) != 0)
+        return DosErrorFor(errno);
+    return 0;
+}
+
 // Asks the hook, when one is set, whether the operation goes ahead.
-uint16_t AskHook(FileOperation operation, const char* name, const char* otherName = nullptr) {
-    return Hook == nullptr ? 0 : Hook(operation, name, otherName);
+uint16_t AskHook(FileOperation operation, const char* name) {
+    return Hook == nullptr ? 0 : Hook(operation, name);
 }
 
 OpenFileSlot* SlotFor(FileHandle handle) {
@@ -77,20 +207,63 @@ uint16_t ErrorForPath(const char* name, int hostError) {
     return ::access(folder, F_OK) == 0 ? 2 : 3;
 }
 
-uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
+OpenFileSlot* FreeSlot() {
     PrepareSlots();
+    for (OpenFileSlot& slot : Slots)
+        if (slot.descriptor < 0) return &slot;
+    return nullptr;
+}
+
+// Takes a slot for a descriptor just opened for the game's name.
+FileHandle TakeSlot(OpenFileSlot& slot, int descriptor, const char* name) {
+    slot.descriptor = descriptor;
+    slot.aheadNext = slot.aheadEnd = 0;
+    slot.replacement = false;
+    std::snprintf(slot.name, NameBytes, "%s", name);
+    return static_cast<FileHandle>(FirstHandle + (&slot - Slots));
+}
+
+uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
     if (std::strlen(name) >= NameBytes) return 3;
-    for (int i = 0; i < MaxOpen; ++i) {
-        if (Slots[i].descriptor >= 0) continue;
-        int descriptor = ::open(name, flags | O_CLOEXEC, 0644);
-        if (descriptor < 0) return ErrorForPath(name, errno);
-        Slots[i].descriptor = descriptor;
-        Slots[i].aheadNext = Slots[i].aheadEnd = 0;
-        std::snprintf(Slots[i].name, NameBytes, "%s", name);
-        handle = static_cast<FileHandle>(FirstHandle + i);
-        return 0;
+    OpenFileSlot* slot = FreeSlot();
+    if (slot == nullptr) return 4;
+    char host[NameBytes];
+    HostName(name, host);
+    int descriptor = ::open(host, flags | O_CLOEXEC);
+    if (descriptor < 0) return ErrorForPath(host, errno);
+    handle = TakeSlot(*slot, descriptor, name);
+    return 0;
+}
+
+// Opens the file itself to be rewritten, keeping its bytes to put back; 0 or a DOS error.
+uint16_t OpenInPlace(OpenFileSlot& slot, const char* name) {
+    if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    if (OriginalSlot >= 0) return 4;
+    slot.createdInPlace = false;
+    int descriptor = ::open(slot.target, O_RDWR | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT) {
+        descriptor = ::open(slot.target, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        slot.createdInPlace = descriptor >= 0;
     }
-    return 4;
+    if (descriptor < 0) return ErrorForPath(slot.target, errno);
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || status.st_size > static_cast<off_t>(sizeof Original)) {
+        // Too large to be put back after a failure: not rewritten at all.
+        ::close(descriptor);
+        return 5;
+    }
+    OriginalLength = 0;
+    while (OriginalLength < static_cast<uint64_t>(status.st_size)) {
+        ssize_t got =
+            ::read(descriptor, Original + OriginalLength, sizeof Original - OriginalLength);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        OriginalLength += static_cast<uint32_t>(got);
+    }
+    ::lseek(descriptor, 0, SEEK_SET);
+    slot.descriptor = descriptor;
+    OriginalSlot = static_cast<int>(&slot - Slots);
+    return 0;
 }
 
 } // namespace
@@ -135,8 +308,9 @@ void CloseAllFiles() {
     PrepareSlots();
     for (OpenFileSlot& slot : Slots) {
         if (slot.descriptor >= 0) ::close(slot.descriptor);
-        slot.descriptor = -1;
-        slot.aheadNext = slot.aheadEnd = 0;
+        // A program stopped in the middle of a save leaves no fresh file behind.
+        if (slot.descriptor >= 0 && slot.replacement && slot.fresh[0] != 0) ::unlink(slot.fresh);
+        ReleaseSlot(slot);
     }
 }
 
@@ -151,10 +325,85 @@ uint16_t OpenFile(const char* name, FileHandle& handle) {
     return posix::OpenWith(name, O_RDWR, handle);
 }
 
-uint16_t CreateFile(const char* name, FileHandle& handle) {
-    if (uint16_t fault = AskHook(FileOperation::Create, name)) return fault;
+uint16_t OpenFileForReading(const char* name, FileHandle& handle) {
+    if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    return posix::OpenWith(name, O_RDONLY, handle);
+}
+
+uint16_t CreateReplacement(const char* name, FileHandle& handle) {
+    if (std::strlen(name) >= posix::NameBytes) return 3;
+    posix::OpenFileSlot* slot = posix::FreeSlot();
+    if (slot == nullptr) return 4;
+    char host[posix::NameBytes];
+    posix::HostName(name, host);
+    if (uint16_t error = posix::FollowLinks(host, slot->target)) return error;
     posix::DropEveryReadAhead();
-    return posix::OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+    // In place where a new file could not keep the owner, or would cut other hard links off.
+    struct stat status;
+    bool exists = ::stat(slot->target, &status) == 0;
+    bool inPlace =
+        exists && ((status.st_uid != ::geteuid() && ::geteuid() != 0) || status.st_nlink > 1);
+    int descriptor = -1;
+    // Created with the list's own permission bits (at most), so a private list is never readable
+    // by others on the way; a first list gets those of any new file.
+    mode_t mode = exists ? status.st_mode & 0666 : 0644;
+    if (!inPlace && AskHook(FileOperation::Create, name) == 0)
+        descriptor = posix::CreateFresh(slot->target, mode, slot->fresh);
+    slot->createdInPlace = false;
+    if (descriptor >= 0) {
+        handle = posix::TakeSlot(*slot, descriptor, name);
+    } else {
+        // The folder may not be written (or the fresh file failed otherwise): the file itself.
+        slot->fresh[0] = 0;
+        if (uint16_t error = posix::OpenInPlace(*slot, name)) return error;
+        handle = posix::TakeSlot(*slot, slot->descriptor, name);
+    }
+    slot->replacement = true;
+    return 0;
+}
+
+uint16_t CommitReplacement(FileHandle handle) {
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr || !slot->replacement) return 6;
+    uint16_t error = AskHook(FileOperation::Close, slot->name);
+    if (slot->fresh[0] == 0) {
+        // In place: cut what is left of a longer old file, or put the old bytes back.
+        off_t end = ::lseek(slot->descriptor, 0, SEEK_CUR);
+        if (error == 0 &&
+            (::ftruncate(slot->descriptor, end) != 0 || ::fsync(slot->descriptor) != 0))
+            error = posix::DosErrorFor(errno);
+        if (error != 0) posix::RestoreInPlace(*slot);
+        if (::close(slot->descriptor) != 0 && error == 0) error = posix::DosErrorFor(errno);
+        posix::ReleaseSlot(*slot);
+        return error;
+    }
+    if (error == 0) {
+        posix::CarryOver(slot->descriptor, slot->target);
+        // The new bytes must be on the disk before the name points at them.
+        if (::fsync(slot->descriptor) != 0) error = posix::DosErrorFor(errno);
+    }
+    if (::close(slot->descriptor) != 0 && error == 0) error = posix::DosErrorFor(errno);
+    if (error == 0) error = AskHook(FileOperation::Rename, slot->name);
+    if (error == 0 && ::rename(slot->fresh, slot->target) != 0) error = posix::DosErrorFor(errno);
+    if (error != 0) ::unlink(slot->fresh);
+    posix::ReleaseSlot(*slot);
+    return error;
+}
+
+uint16_t DiscardReplacement(FileHandle handle) {
+    posix::OpenFileSlot* slot = posix::SlotFor(handle);
+    if (slot == nullptr || !slot->replacement) return 6;
+    posix::DropEveryReadAhead();
+    uint16_t error = 0;
+    if (slot->fresh[0] == 0) {
+        error = posix::RestoreInPlace(*slot);
+        ::close(slot->descriptor);
+    } else {
+        ::close(slot->descriptor);
+        if (::unlink(slot->fresh) != 0) error = posix::DosErrorFor(errno);
+    }
+    posix::ReleaseSlot(*slot);
+    return error;
 }
 
 uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
@@ -221,29 +470,9 @@ uint16_t CloseFile(FileHandle handle) {
     // The descriptor goes either way, as a handle does after a failed DOS close.
     int result = ::close(slot->descriptor);
     int hostError = errno;
-    slot->descriptor = -1;
-    slot->aheadNext = slot->aheadEnd = 0;
+    posix::ReleaseSlot(*slot);
     if (fault != 0) return fault;
     return result < 0 ? posix::DosErrorFor(hostError) : 0;
-}
-
-uint16_t RenameFile(const char* from, const char* to) {
-    if (uint16_t fault = AskHook(FileOperation::Rename, from, to)) return fault;
-    posix::DropEveryReadAhead();
-    // The new contents must be on the disk before the name points at them.
-    int descriptor = ::open(from, O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-    if (::rename(from, to) < 0) return posix::DosErrorFor(errno);
-    return 0;
-}
-
-uint16_t DeleteFile(const char* name) {
-    posix::DropEveryReadAhead();
-    if (::unlink(name) < 0) return posix::DosErrorFor(errno);
-    return 0;
 }
 
 } // namespace platform
