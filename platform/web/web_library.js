@@ -11,9 +11,9 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.key || '', key, keyCapacity);
     return 1;
   },
-  web_sleep_until: function (moment) {
+  web_sleep_until: function (moment, end) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.page.sleepUntil(moment, wakeUp);
+      Module.page.sleepUntil(moment, end, wakeUp);
     });
   },
   web_wait_for_event: function () {
@@ -29,8 +29,8 @@ mergeInto(LibraryManager.library, {
   web_set_layout: function (x, y, width, height, factorX, factorY) {
     Module.page.setLayout(x, y, width, height, factorX, factorY);
   },
-  web_present: function (rgba) {
-    Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4));
+  web_present: function (rgba, x, y, width, height) {
+    Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4), x, y, width, height);
   },
   web_show_graphics: function (on) {
     Module.page.showGraphics(on !== 0);

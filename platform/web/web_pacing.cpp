@@ -47,7 +47,7 @@ void IdleHint(int32_t units) {
     // The frame just drawn first, then what came in while it was drawn.
     web::PresentIfChanged();
     web::DrainEvents();
-    web_sleep_until(wake);
+    web_sleep_until(wake, now + remaining);
     double late = emscripten_get_now() - wake;
     web::Margin = web::NextSpinMargin(web::Margin, late > 0 ? late : 0);
     web::DrainEvents();

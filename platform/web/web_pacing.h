@@ -6,9 +6,9 @@
 namespace platform::web {
 
 // The bounds of the margin and where it starts, in milliseconds.
-constexpr double FirstSpinMargin = 1.0;
+constexpr double FirstSpinMargin = 0.5;
 constexpr double SmallestSpinMargin = 0.05;
-constexpr double LargestSpinMargin = 4.0;
+constexpr double LargestSpinMargin = 2.0;
 
 // The margin after a wake-up this late (milliseconds past the moment asked for): half as large
 // again after one that used more than half of it, a sixty-fourth nearer the smallest after a

@@ -21,8 +21,9 @@ int32_t web_take_event(int32_t fields[3], char* code, int32_t codeCapacity, char
                        int32_t keyCapacity);
 
 // Hands control back to the browser until performance.now() reaches the moment (in its
-// milliseconds); the browser's own timers decide how punctually.
-void web_sleep_until(double moment);
+// milliseconds); the browser's own timers decide how punctually. The wait it is part of ends
+// at end, which the page keeps for its figures.
+void web_sleep_until(double moment, double end);
 
 // Hands control back to the browser until some input is queued (at once when some is).
 void web_wait_for_event();
@@ -35,8 +36,9 @@ void web_output_size(int32_t size[2]);
 void web_set_layout(int32_t x, int32_t y, int32_t width, int32_t height, int32_t factorX,
                     int32_t factorY);
 
-// Puts a 320 x 200 picture of RGBA pixels on the canvas, enlarged by the layout's factors.
-void web_present(const uint8_t* rgba);
+// Puts the part (x, y, width, height) of a 320 x 200 picture of RGBA pixels on the canvas,
+// enlarged by the layout's factors.
+void web_present(const uint8_t* rgba, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // The display shows the picture (1, mode 13h) or the black of the text mode (0).
 void web_show_graphics(int32_t on);

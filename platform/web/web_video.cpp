@@ -25,20 +25,23 @@ uint32_t Pixels[PictureBytes];
 void PresentIfChanged() {
     if (GetVideoMode() != GraphicsMode320x200) return;
     const uint8_t* picture = VideoMemory();
-    if (ShownValid && ShownGeneration == DacGeneration() &&
-        std::memcmp(Shown, picture, PictureBytes) == 0)
-        return;
+    bool sameColours = ShownValid && ShownGeneration == DacGeneration();
+    // With the same colours only the part that changed goes to the canvas: a moving piece is a
+    // few hundred pixels, not 64000.
+    DisplayRect part = sameColours ? ChangedArea(Shown, picture) : DisplayRect{0, 0, 320, 200};
+    if (part.width == 0) return;
     uint32_t colours[256];
     BuildColourTable(DacEntries(), colours);
     // ARGB to the canvas's bytes R, G, B, A, which a little-endian word holds as ABGR.
     for (uint32_t& colour : colours)
         colour = (colour & 0xFF00FF00u) | (colour >> 16 & 0xFFu) | (colour & 0xFFu) << 16;
-    for (int i = 0; i < PictureBytes; ++i)
-        Pixels[i] = colours[picture[i]];
+    for (int32_t y = part.y; y < part.y + part.height; ++y)
+        for (int32_t x = part.x; x < part.x + part.width; ++x)
+            Pixels[y * 320 + x] = colours[picture[y * 320 + x]];
     std::memcpy(Shown, picture, PictureBytes);
     ShownGeneration = DacGeneration();
     ShownValid = true;
-    web_present(reinterpret_cast<const uint8_t*>(Pixels));
+    web_present(reinterpret_cast<const uint8_t*>(Pixels), part.x, part.y, part.width, part.height);
 }
 
 void UpdateLayout() {

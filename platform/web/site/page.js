@@ -23,6 +23,7 @@
     state: 'loading', // then 'running', then 'ended'
     exitCode: null,
     presents: 0,      // pictures put on the canvas, for tests and benchmarks
+    lastPresentAt: 0, // performance.now() of the last
     waitingForKey: false, // the program waits on a menu for the next key
     onpresent: null,  // called after each, with the moment it happened
     text: '',         // what the program wrote to its text screen and its error output
@@ -59,7 +60,9 @@
   // millisecond; elsewhere a timer, which counts whole milliseconds.
   const cell = self.crossOriginIsolated && typeof Atomics.waitAsync === 'function'
     ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  page.sleepUntil = (moment, wake) => {
+  page.waitEnds = null; // when an array: the end of every timed wait is appended (benchmarks)
+  page.sleepUntil = (moment, end, wake) => {
+    if (page.waitEnds) page.waitEnds.push(end);
     const span = moment - performance.now();
     if (span <= 0) {
       hop(wake);
@@ -178,12 +181,16 @@
     context.imageSmoothingEnabled = false;
     context.drawImage(picture, 0, 0, canvas.width, canvas.height);
   };
-  page.present = (rgba) => {
-    pictureContext.putImageData(new ImageData(rgba, 320, 200), 0, 0);
+  page.present = (rgba, x, y, width, height) => {
+    pictureContext.putImageData(new ImageData(rgba, 320, 200), 0, 0, x, y, width, height);
+    const factorX = canvas.width / 320;
+    const factorY = canvas.height / 200;
     context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    context.drawImage(picture, x, y, width, height,
+                      x * factorX, y * factorY, width * factorX, height * factorY);
     page.presents++;
-    if (page.onpresent) page.onpresent(performance.now());
+    page.lastPresentAt = performance.now();
+    if (page.onpresent) page.onpresent(page.lastPresentAt);
   };
   page.showGraphics = (on) => {
     canvas.style.display = on ? 'block' : 'none';
