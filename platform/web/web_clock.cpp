@@ -6,14 +6,13 @@
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "platform/web/web_page.h"
-
-#include <emscripten.h>
+#include "platform/web/web_pause.h"
 
 namespace platform::web {
 namespace {
 
 struct ClockStart {
-    double now;     // performance.now() in milliseconds
+    double now;     // the clock's milliseconds (web_pause.h)
     uint64_t units; // timer units since local midnight at that moment
 };
 
@@ -22,7 +21,7 @@ const ClockStart& Start() {
         int32_t time[4];
         web_time_of_day(time);
         double sinceMidnight = ((time[0] * 60.0 + time[1]) * 60.0 + time[2]) * 1000.0 + time[3];
-        return ClockStart{emscripten_get_now(), UnitsFromMilliseconds(sinceMidnight)};
+        return ClockStart{ClockMilliseconds(), UnitsFromMilliseconds(sinceMidnight)};
     }();
     return start;
 }
@@ -44,7 +43,7 @@ namespace platform {
 
 uint64_t backend::ClockUnits() {
     const web::ClockStart& start = web::Start();
-    return start.units + web::UnitsFromMilliseconds(emscripten_get_now() - start.now);
+    return start.units + web::UnitsFromMilliseconds(web::ClockMilliseconds() - start.now);
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {

@@ -4,8 +4,10 @@
 #include "platform/web/web_input.h"
 
 #include "platform/backend.h"
+#include "platform/held_keys.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_pause.h"
 #include "platform/web/web_video.h"
 
 #include <cstring>
@@ -39,6 +41,14 @@ void NoteHeld(const char* code, bool held) {
 
 void HandleKey(const char* code, const char* key, uint8_t modifiers, bool pressed) {
     bool ctrl = (modifiers & EventCtrl) != 0;
+    // A key held since play ended types nothing, its repeats neither, until it is released.
+    int number = KeyNumberForCode(code);
+    if (number >= 0) {
+        if (!pressed)
+            NoteKeyRelease(static_cast<uint16_t>(number));
+        else if (!TakeKeyPress(static_cast<uint16_t>(number)))
+            return;
+    }
     if (GameOwnsKeyboard()) {
         NoteHeld(code, pressed);
         SendBytes(code, pressed, ctrl);
@@ -68,6 +78,10 @@ int DrainEvents() {
             break;
         case WebFocusLost:
             ReleaseHeldKeys();
+            NoteFocus(false);
+            break;
+        case WebFocusGained:
+            NoteFocus(true);
             break;
         case WebResized:
             UpdateLayout();
@@ -80,6 +94,7 @@ int DrainEvents() {
 }
 
 void ReleaseHeldKeys() {
+    ForgetHeldKeys();
     for (auto& code : Held) {
         if (code[0] != 0 && GameOwnsKeyboard()) SendBytes(code, false, false);
         code[0] = 0;

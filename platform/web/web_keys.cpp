@@ -194,6 +194,14 @@ int Set1BytesForCode(const char* code, bool pressed, bool ctrl, uint8_t out[MaxS
     return count;
 }
 
+int KeyNumberForCode(const char* code) {
+    if (code == nullptr) return -1;
+    if (std::strcmp(code, "Pause") == 0) return 1;
+    if (std::strcmp(code, "PrintScreen") == 0) return 2;
+    const Set1Code* entry = FindSet1(code);
+    return entry == nullptr ? -1 : static_cast<int>(entry - Set1Codes) + 3;
+}
+
 bool IsBreakCode(const char* code, uint8_t modifiers) {
     return code != nullptr && std::strcmp(code, "Pause") == 0 && (modifiers & EventCtrl) != 0;
 }

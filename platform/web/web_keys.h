@@ -22,6 +22,10 @@ constexpr uint8_t EventNumLock = 16;
 // does not have.
 int Set1BytesForCode(const char* code, bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]);
 
+// The key's own number (below platform::HeldKeyLimit) for the rule on keys held across the end
+// of play; -1 for codes the PC keyboard does not have.
+int KeyNumberForCode(const char* code);
+
 // True for Ctrl+Pause (Ctrl+Break), which the BIOS notes for the next key read.
 bool IsBreakCode(const char* code, uint8_t modifiers);
 

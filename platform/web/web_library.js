@@ -35,6 +35,9 @@ mergeInto(LibraryManager.library, {
   web_show_graphics: function (on) {
     Module.page.showGraphics(on !== 0);
   },
+  web_show_paused: function (paused) {
+    Module.page.showPaused(paused !== 0);
+  },
   web_write_text: function (text) {
     Module.page.writeText(UTF8ToString(text));
   },

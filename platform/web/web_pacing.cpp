@@ -9,6 +9,7 @@
 #include "platform/web/web_clock.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_pause.h"
 #include "platform/web/web_video.h"
 
 #include <emscripten.h>
@@ -39,14 +40,16 @@ namespace platform {
 
 void IdleHint(int32_t units) {
     if (units <= 0) return;
-    double now = emscripten_get_now();
     double remaining = web::MillisecondsFromUnits(static_cast<uint64_t>(units));
     // The last stretch: the caller's next readings end the wait.
     if (remaining <= web::Margin) return;
-    double wake = now + remaining - web::Margin;
     // The frame just drawn first, then what came in while it was drawn.
     web::PresentIfChanged();
     web::DrainEvents();
+    // Without the focus the clock stands still, so the wait has as long to go afterwards.
+    if (web::PauseWanted()) web::WaitWhilePaused();
+    double now = emscripten_get_now();
+    double wake = now + remaining - web::Margin;
     web_sleep_until(wake, now + remaining);
     double late = emscripten_get_now() - wake;
     web::Margin = web::NextSpinMargin(web::Margin, late > 0 ? late : 0);

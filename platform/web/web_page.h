@@ -10,8 +10,9 @@ extern "C" {
 enum WebEventKind : int32_t {
     WebKeyDown = 1,
     WebKeyUp = 2,
-    WebFocusLost = 3, // the page lost the keyboard: every held key counts as released
-    WebResized = 4,   // the window, the full-screen state or the device pixel ratio changed
+    WebFocusLost = 3,   // the page lost the keyboard: every held key counts as released
+    WebResized = 4,     // the window, the full-screen state or the device pixel ratio changed
+    WebFocusGained = 5, // the page is shown and has the keyboard again
 };
 
 // Takes the oldest queued input: fields gets its kind, the modifier bits (web_keys.h) and
@@ -42,6 +43,9 @@ void web_present(const uint8_t* rgba, int32_t x, int32_t y, int32_t width, int32
 
 // The display shows the picture (1, mode 13h) or the black of the text mode (0).
 void web_show_graphics(int32_t on);
+
+// The game is paused (1) or goes on (0): the page and its title say so.
+void web_show_paused(int32_t paused);
 
 // Text for the text screen (the console): "^C", the out-of-memory line.
 void web_write_text(const char* text);

@@ -100,6 +100,27 @@ test('P starts a game, the arrows move the piece, Esc ends it', async () => {
   assert.equal(web.differingPixels(await web.readPicture(page), titleReference), 0);
 });
 
+test('leaving the page pauses the game until it comes back', async () => {
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => dispatchEvent(new Event('blur')));
+  await page.waitForFunction(() => window.quibboPage.paused);
+  assert.equal(await page.title(), 'QUIBBO (paused)');
+  const paused = await web.readPicture(page);
+  await page.waitForTimeout(1500); // four rows of falling, were the game running
+  assert.equal(web.differingPixels(await web.readPicture(page), paused), 0, 'nothing moves');
+  await page.evaluate(() => dispatchEvent(new Event('focus')));
+  await page.waitForFunction(() => !window.quibboPage.paused);
+  assert.equal(await page.title(), 'QUIBBO');
+  await page.waitForTimeout(1000);
+  assert.notEqual(web.differingPixels(await web.readPicture(page), paused), 0, 'the piece falls on');
+  await page.keyboard.down('Escape');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('Escape');
+  await web.waitForMenu(page);
+});
+
 test('a name with umlauts enters the list, which is still there after a reload', async () => {
   await page.keyboard.press('p');
   await page.waitForFunction(() => !window.quibboPage.waitingForKey);
@@ -114,11 +135,17 @@ test('a name with umlauts enters the list, which is still there after a reload',
     await page.waitForTimeout(1500);
     await page.keyboard.up(side);
   }
+  // Down still held past the game's end: its keyboard repeats type nothing into the name.
+  const cdp = await page.context().newCDPSession(page);
+  for (let i = 0; i < 5; i++) {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', code: 'ArrowDown', key: 'ArrowDown',
+                                               windowsVirtualKeyCode: 40, autoRepeat: true });
+    await page.waitForTimeout(30);
+  }
   await page.keyboard.up('ArrowDown');
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.quibboPage.waitingForKey), false,
                'the score asks for a name');
-  const cdp = await page.context().newCDPSession(page);
   for (const [code, key] of [['KeyJ', 'J'], ['BracketLeft', 'ü'], ['KeyR', 'r'], ['KeyG', 'g'],
                              ['KeyE', 'e'], ['KeyN', 'n'], ['Space', ' '], ['Semicolon', 'Ö'],
                              ['Minus', 'ß']])
@@ -127,7 +154,8 @@ test('a name with umlauts enters the list, which is still there after a reload',
   await web.waitForMenu(page);
   await page.waitForFunction(() => window.quibboPage.flushes > 0);
   const scores = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('scores.hgh'))));
-  const name = Buffer.from('J\x81rgen \x99\xe1', 'latin1');
+  // The name's length and the name itself, and nothing of Down's repeats before it.
+  const name = Buffer.from('\x09J\x81rgen \x99\xe1', 'latin1');
   assert.ok(scores.includes(name), 'the list holds the name in code page 437: ' + scores.toString('latin1'));
   const withName = await headlessTitle(scores);
   assert.equal(web.differingPixels(await web.readPicture(page), withName), 0);

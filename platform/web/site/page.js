@@ -8,7 +8,7 @@
   const ScoresFile = 'scores.hgh';
   const RecordingFile = 'last.replay'; // the recording of the last run, in IndexedDB
   const Folder = '/quibbo';
-  const Kind = { KeyDown: 1, KeyUp: 2, FocusLost: 3, Resized: 4 };
+  const Kind = { KeyDown: 1, KeyUp: 2, FocusLost: 3, Resized: 4, FocusGained: 5 };
   const Mod = { Shift: 1, Ctrl: 2, Alt: 4, AltGraph: 8, NumLock: 16 };
 
   const canvas = document.getElementById('screen');
@@ -104,6 +104,7 @@
     if (page.state !== 'running' || browserKeeps(event)) return;
     event.preventDefault();
     hideTouch();
+    noteFocus(true);
     push({ kind: Kind.KeyDown, code: event.code, key: event.key, modifiers: modifiers(event),
            repeat: event.repeat });
   });
@@ -112,10 +113,18 @@
     if (!browserKeeps(event)) event.preventDefault();
     push({ kind: Kind.KeyUp, code: event.code, key: event.key, modifiers: modifiers(event) });
   });
-  addEventListener('blur', () => push({ kind: Kind.FocusLost }));
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) push({ kind: Kind.FocusLost });
-  });
+  // The page has the keyboard unless the browser said otherwise; a key or a click on the page
+  // says that it has it again.
+  let focused = true;
+  function noteFocus(now) {
+    if (now === focused) return;
+    focused = now;
+    push({ kind: now ? Kind.FocusGained : Kind.FocusLost });
+  }
+  addEventListener('blur', () => noteFocus(false));
+  addEventListener('focus', () => noteFocus(true));
+  document.addEventListener('visibilitychange', () => noteFocus(!document.hidden));
+  addEventListener('pointerdown', () => noteFocus(true));
   addEventListener('resize', () => push({ kind: Kind.Resized }));
   document.addEventListener('fullscreenchange', () => push({ kind: Kind.Resized }));
 
@@ -191,6 +200,12 @@
     page.presents++;
     page.lastPresentAt = performance.now();
     if (page.onpresent) page.onpresent(page.lastPresentAt);
+  };
+  page.paused = false;
+  page.showPaused = (paused) => {
+    page.paused = paused;
+    document.title = paused ? 'QUIBBO (paused)' : 'QUIBBO';
+    document.getElementById('paused').hidden = !paused;
   };
   page.showGraphics = (on) => {
     canvas.style.display = on ? 'block' : 'none';
