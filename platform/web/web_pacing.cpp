@@ -47,7 +47,14 @@ void IdleHint(int32_t units) {
     web::PresentIfChanged();
     web::DrainEvents();
     // Without the focus the clock stands still, so the wait has as long to go afterwards.
-    if (web::PauseWanted()) web::WaitWhilePaused();
+    if (web::PauseWanted()) {
+        web::BeginPause();
+        while (web::PauseWanted()) {
+            web_wait_for_event();
+            web::DrainEvents();
+        }
+        web::EndPause();
+    }
     double now = emscripten_get_now();
     double wake = now + remaining - web::Margin;
     web_sleep_until(wake, now + remaining);

@@ -1,7 +1,6 @@
 #include "platform/web/web_pause.h"
 
 #include "platform/backend.h"
-#include "platform/web/web_input.h"
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
@@ -10,6 +9,8 @@ namespace platform::web {
 namespace {
 
 bool Focused = true;
+bool Stopped = false;
+double StoppedAt = 0;  // performance.now() when the clock stopped
 double StoppedFor = 0; // milliseconds the clock has stood still, all pauses together
 
 } // namespace
@@ -22,19 +23,22 @@ bool PauseWanted() {
     return !Focused && GameOwnsKeyboard();
 }
 
-void WaitWhilePaused() {
-    double stoppedAt = emscripten_get_now();
+void BeginPause() {
+    if (Stopped) return;
+    StoppedAt = emscripten_get_now();
+    Stopped = true;
     web_show_paused(1);
-    while (PauseWanted()) {
-        web_wait_for_event();
-        DrainEvents();
-    }
+}
+
+void EndPause() {
+    if (!Stopped) return;
     web_show_paused(0);
-    StoppedFor += emscripten_get_now() - stoppedAt;
+    StoppedFor += emscripten_get_now() - StoppedAt;
+    Stopped = false;
 }
 
 double ClockMilliseconds() {
-    return emscripten_get_now() - StoppedFor;
+    return (Stopped ? StoppedAt : emscripten_get_now()) - StoppedFor;
 }
 
 } // namespace platform::web

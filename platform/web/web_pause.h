@@ -12,8 +12,9 @@ void NoteFocus(bool focused);
 // True while the game plays without the focus.
 bool PauseWanted();
 
-// Waits, with the clock stopped, until the page has the focus again.
-void WaitWhilePaused();
+// A pause begins: the clock stops and the page says so. It ends: both as they were.
+void BeginPause();
+void EndPause();
 
 // The timer units' clock: performance.now() less the time it stood still, in milliseconds.
 double ClockMilliseconds();
