@@ -469,6 +469,8 @@ uint32_t RecordedSeed(uint32_t seed) {
 }
 
 void EndFromOutside(uint8_t code) {
+    // When this ends a key wait, a playback waits as long before it ends there too.
+    NoteKeyWaitEnded();
     TakeOutsideInput(RecordedInput::Quit, code);
     Halt(code);
 }
