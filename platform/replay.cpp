@@ -2,6 +2,7 @@
 #include "platform/replay.h"
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/run_clock.h"
 #include "platform/sha256.h"
 #include "platform/system.h"
@@ -83,6 +84,24 @@ void DeliverDue() {
         RanOut = true;
         StopNow();
     }
+}
+
+// The digest of a file as the game reads it, through the file service (so a name in another
+// case stands for it as it does for the game); false when it cannot be read.
+bool GameFileSha256(const char* name, std::string& digest) {
+    FileHandle handle = 0;
+    if (OpenFileForReading(name, handle) != 0) return false;
+    Sha256 sha;
+    uint8_t chunk[16384];
+    uint16_t done = 0;
+    bool ok = true;
+    do {
+        ok = ReadFile(handle, chunk, sizeof chunk, done) == 0;
+        if (ok) sha.Add(chunk, done);
+    } while (ok && done == sizeof chunk);
+    ok = CloseFile(handle) == 0 && ok;
+    if (ok) digest = sha.HexDigest();
+    return ok;
 }
 
 // --- reading a recording's text -----------------------------------------------------------
@@ -267,7 +286,7 @@ bool CheckRecordingFolder(const Recording& recording, std::string& reason) {
     for (int file = 0; file <= RecordedDataFiles; ++file) {
         const char* name = RecordedFileNames[file];
         std::string digest;
-        bool present = FileSha256(name, digest);
+        bool present = GameFileSha256(name, digest);
         if (!present) digest = "none";
         if (digest == recording.digests[file]) continue;
         if (file == RecordedDataFiles)
@@ -331,7 +350,7 @@ void StartRecording() {
     Text += '\n';
     for (const char* name : RecordedFileNames) {
         std::string digest;
-        if (!FileSha256(name, digest)) digest = "none";
+        if (!GameFileSha256(name, digest)) digest = "none";
         Text += name;
         Text += ' ';
         Text += digest;

@@ -210,6 +210,13 @@ TEST_F(ReplayRunTest, ARecordingIsRefusedInAnotherFolderOrDamaged) {
     EXPECT_NE(cut.errors.find("cut.replay:"), std::string::npos) << cut.errors;
     EXPECT_NE(cut.errors.find("end"), std::string::npos) << cut.errors;
 
+    // A file in another case is the same file, for the recording as for the game.
+    Fresh();
+    std::filesystem::rename("lev.dat", "LEV.DAT");
+    RunResult otherCase = RunRunner({"--replay", "run.replay"});
+    EXPECT_EQ(otherCase.code, 0) << otherCase.errors;
+    std::filesystem::rename("LEV.DAT", "lev.dat");
+
     EXPECT_EQ(RunRunner({"--replay", "run.replay", "--keys", "run.replay"}).code, 2);
     EXPECT_EQ(RunRunner({"--record", "x.replay", "--pieces", "1,2"}).code, 2);
     EXPECT_EQ(RunRunner({"--replay", "missing.replay"}).code, 2);
