@@ -36,7 +36,7 @@ TEST_F(HighScoresTest, FirstStartWritesTheDefaultList) {
     LoadOrCreateHighScores();
     std::vector<uint8_t> file = ReadFileBytes("scores.hgh");
     ASSERT_EQ(file.size(), 250u);
-    EXPECT_FALSE(FileExists("scores.hgh.tmp"));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scores.hgh"}) << "nothing left beside";
     // Place 1: length 14, the name, zeros, 1000 little-endian.
     std::vector<uint8_t> first(file.begin(), file.begin() + 25);
     std::vector<uint8_t> expected = {14};

@@ -272,7 +272,8 @@ TEST_F(ReplayRunTest, EscStopsAPlayback) {
     EXPECT_EQ(platform::RunProgram(QuibboProgram), headless::StoppedExitCode);
     EXPECT_EQ(platform::FinishReplay(headless::StoppedExitCode), platform::ReplayOutcome::Escaped);
     EXPECT_NEAR(headless::MsFromUnits(headless::Now()), 20000, 20);
-    EXPECT_FALSE(FileExists("scores.hgh.tmp"));
+    for (const std::string& name : FolderNames())
+        EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) << name;
 }
 
 } // namespace
