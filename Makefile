@@ -59,14 +59,18 @@ play:
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
-# The Debian package, $(BUILD)/deb/quibbo_VERSION_ARCH.deb: under /usr, the program in
-# /usr/games as Debian keeps games.
+# The Debian package, $(BUILD)/deb/quibbo_VERSION_ARCH.deb, built in build-deb/ for /usr with the
+# program in /usr/games, as Debian keeps games; $(BUILD) keeps its own settings.
 .PHONY: deb
-deb: deps
-	@tools/setup.sh dpkg-dev file
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls deb/quibbo_*.deb
+deb:
+	@tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file
+	@cmake -S . -B build-deb -DQUIBBO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_INSTALL_BINDIR=games $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-deb -j $(JOBS) >build-deb/deb-build.log 2>&1 || \
+	    { cat build-deb/deb-build.log; echo "The build failed."; exit 1; }
+	@rm -f $(BUILD)/deb/quibbo_*.deb
+	@cd build-deb && cpack -G DEB -B "$(abspath $(BUILD))/deb" >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/deb/quibbo_*.deb
 
 # The benchmarks, built in Release in build-bench/; the figures go to $(BUILD)/bench/results.json.
 bench: deps

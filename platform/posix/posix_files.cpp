@@ -1,13 +1,15 @@
 // DOS handles over POSIX file descriptors.
 #include "platform/posix/posix_files.h"
 
+#include "platform/posix/posix_folders.h"
+
 #include "platform/files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,33 +80,14 @@ void ReleaseSlot(OpenFileSlot& slot) {
     if (OriginalSlot == &slot - Slots) OriginalSlot = -1;
 }
 
-// File names compare as DOS compared them: ASCII letters in either case.
-bool SameNameAnyCase(const char* a, const char* b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    for (; *a != 0 && lower(*a) == lower(*b); ++a, ++b) {
-    }
-    return *a == 0 && *b == 0;
-}
-
-// The host's name for a file that the game names; every operation goes through here. A bare
-// name that is not in the folder as given is the entry whose name matches it regardless of
-// case, as DOS found files copied from its disks (KLOTZO.PAL, Hint1.Vpc); of several such, the
-// first in byte order, so the folder's own order never decides. The caller checks the length.
-void HostName(const char* name, char (&out)[NameBytes]) {
-    std::snprintf(out, NameBytes, "%s", name);
-    if (name[0] == 0 || std::strchr(name, '/') != nullptr) return;
-    struct stat status;
-    if (::lstat(name, &status) == 0 || errno != ENOENT) return;
-    DIR* folder = ::opendir(".");
-    if (folder == nullptr) return;
-    bool found = false;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (!SameNameAnyCase(entry->d_name, name)) continue;
-        if (!found || std::strcmp(entry->d_name, out) < 0)
-            std::snprintf(out, NameBytes, "%s", entry->d_name);
-        found = true;
-    }
-    ::closedir(folder);
+// The host's name for a file that the game names; every operation goes through here: the
+// folder chosen for the bare name, and the name found there in any case (posix_folders.h).
+// 0, or 3 (path not found) for a path too long to keep.
+uint16_t HostName(const char* name, char (&out)[NameBytes]) {
+    std::string path = HostPathFor(FoldersInUse(), name);
+    if (path.size() >= NameBytes) return 3;
+    std::snprintf(out, NameBytes, "%s", path.c_str());
+    return 0;
 }
 
 // The file a path stands for: itself, or the end of its chain of symbolic links, so that a list
@@ -228,7 +211,7 @@ uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
     OpenFileSlot* slot = FreeSlot();
     if (slot == nullptr) return 4;
     char host[NameBytes];
-    HostName(name, host);
+    if (uint16_t error = HostName(name, host)) return error;
     int descriptor = ::open(host, flags | O_CLOEXEC);
     if (descriptor < 0) return ErrorForPath(host, errno);
     handle = TakeSlot(*slot, descriptor, name);
@@ -335,7 +318,7 @@ uint16_t CreateReplacement(const char* name, FileHandle& handle) {
     posix::OpenFileSlot* slot = posix::FreeSlot();
     if (slot == nullptr) return 4;
     char host[posix::NameBytes];
-    posix::HostName(name, host);
+    if (uint16_t error = posix::HostName(name, host)) return error;
     if (uint16_t error = posix::FollowLinks(host, slot->target)) return error;
     posix::DropEveryReadAhead();
     // In place where a new file could not keep the owner, or would cut other hard links off.

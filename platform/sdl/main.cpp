@@ -1,6 +1,7 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
 #include "game/program.h"
 #include "platform/replay.h"
+#include "platform/posix/posix_folders.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_pause.h"
@@ -17,6 +18,19 @@ namespace {
 // Esc while a recording plays, or the recording ran out: the program ends as after Quit.
 void StopReplay() {
     platform::Halt(0);
+}
+
+// Where the game's files are for this start (see posix_folders.h); the installed data folder is
+// found from the program's own, so an installation under any prefix finds its data.
+void ChooseFolders(const platform::sdl::Options& options) {
+    namespace posix = platform::posix;
+    posix::Folders folders = posix::ChooseFolders(posix::FactsOfThisProcess(
+        options.dataFolder, options.scoresFile, QUIBBO_INSTALLED_DATA_FROM_PROGRAM));
+    // Without it the game's own report follows, when it first saves the list.
+    if (!posix::MakeScoresFolder(folders))
+        std::fprintf(stderr, "quibbo: cannot make the folder for %s: %s\n",
+                     folders.scoresFile.c_str(), std::strerror(errno));
+    posix::UseFolders(folders);
 }
 
 } // namespace
@@ -37,6 +51,7 @@ int main(int argc, char** argv) {
         std::fputs(platform::sdl::VersionText().c_str(), stdout);
         return 0;
     }
+    ChooseFolders(options);
     platform::sdl::SetFullScreenAtOpen(options.fullScreen);
     platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss);
     static platform::Recording recording;

@@ -27,6 +27,10 @@ const OptionRule Rules[] = {
      [](Options& o, const char* value) { o.record = value; }},
     {"--replay", "FILE", "play the recording FILE back in the window (Esc stops it)",
      [](Options& o, const char* value) { o.replay = value; }},
+    {"--data", "DIR", "read the five data files from the folder DIR",
+     [](Options& o, const char* value) { o.dataFolder = value; }},
+    {"--scores", "FILE", "keep the best scores in FILE (made with the default list if missing)",
+     [](Options& o, const char* value) { o.scoresFile = value; }},
     {"--help", nullptr, "show this text and end",
      [](Options& o, const char*) { o.action = Options::Action::ShowHelp; }},
     {"--version", nullptr, "show the version and end",
@@ -96,6 +100,10 @@ std::string HelpText() {
     }
     text += "\nExit code 64: an option that cannot be read; 65: a recording that cannot be "
             "played; the README lists the others.\n";
+    text += "\nStarted in a folder that holds the five data files, the game plays there and keeps\n"
+            "scores.hgh there. Otherwise it reads the installed data files and keeps the best\n"
+            "scores in $XDG_DATA_HOME/quibbo/scores.hgh (~/.local/share/quibbo/ when unset).\n"
+            "\nExit code 64: an option that cannot be read; the README lists the others.\n";
     return text;
 }
 

@@ -23,6 +23,8 @@ struct Options {
     bool pauseOnFocusLoss = true; // --no-pause: play on while the window has no focus
     std::string record;           // a file to record the run into, or empty
     std::string replay;           // a recording to play back instead of playing, or empty
+    std::string dataFolder;       // --data: the folder of the five data files; empty to choose
+    std::string scoresFile;       // --scores: the best-scores file; empty to choose
 };
 
 // Reads the options after the program's name. On an option that cannot be read, returns false

@@ -38,6 +38,15 @@ TEST(DesktopOptions, EachOptionSetsItsOwnSetting) {
     EXPECT_TRUE(Parse({"--window", "--fullscreen"}).options.fullScreen);
     EXPECT_EQ(Parse({"--help"}).options.action, Options::Action::ShowHelp);
     EXPECT_EQ(Parse({"--fullscreen", "--version"}).options.action, Options::Action::ShowVersion);
+    EXPECT_TRUE(none.options.dataFolder.empty() && none.options.scoresFile.empty());
+
+    // A value follows as the next word or after an equals sign, which may stand in it too.
+    Parsed folders = Parse({"--data", "/srv/art", "--scores=my=list.hgh"});
+    ASSERT_TRUE(folders.ok) << folders.error;
+    EXPECT_EQ(folders.options.dataFolder, "/srv/art");
+    EXPECT_EQ(folders.options.scoresFile, "my=list.hgh");
+    EXPECT_EQ(Parse({"--data", "--window"}).options.dataFolder, "--window")
+        << "the word after an option that takes a value is its value";
 }
 
 TEST(DesktopOptions, WordsItCannotReadAreRefusedWithWhy) {
@@ -52,6 +61,10 @@ TEST(DesktopOptions, WordsItCannotReadAreRefusedWithWhy) {
         {{"--bogus=1"}, "unknown option '--bogus'"},
         {{"scores.hgh"}, "unexpected argument 'scores.hgh'"},
         {{"--window", "extra"}, "unexpected argument 'extra'"},
+        {{"--data"}, "option '--data' needs DIR"},
+        {{"--window", "--scores"}, "option '--scores' needs FILE"},
+        {{"--data="}, "option '--data' needs DIR, not an empty one"},
+        {{"--scores", ""}, "option '--scores' needs FILE, not an empty one"},
     };
     for (const Case& c : cases) {
         Parsed parsed = Parse(c.words);
@@ -63,7 +76,8 @@ TEST(DesktopOptions, WordsItCannotReadAreRefusedWithWhy) {
 TEST(DesktopOptions, HelpListsEveryOptionAndVersionNamesTheProgram) {
     std::string help = platform::sdl::HelpText();
     EXPECT_EQ(help.rfind(platform::sdl::UsageLine(), 0), 0u);
-    for (const char* name : {"--fullscreen", "--window", "--help", "--version"})
+    for (const char* name :
+         {"--fullscreen", "--window", "--data", "--scores", "--help", "--version"})
         EXPECT_NE(help.find(std::string("  ") + name), std::string::npos) << name;
     std::string version = platform::sdl::VersionText();
     EXPECT_EQ(version.rfind("quibbo ", 0), 0u);

@@ -1,12 +1,14 @@
 #!/bin/sh
 # The desktop program's command line, on the real `quibbo`: --version and --help end at once
-# with 0, and a word it cannot read ends with 64 and the usage line, before any window opens.
+# with 0, a word it cannot read ends with 64 and the usage line, before any window opens; and
+# --data and --scores put the game's files where they say.
 #
 # Usage: options.sh BUILD_DIR.
 set -eu
 build=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/quibbo-options-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+game=""
+trap '[ -n "$game" ] && kill "$game" 2>/dev/null; rm -rf "$work"' EXIT
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -29,4 +31,32 @@ for words in "--nonsense" "--window extra" "--help=1"; do
     grep -q '^Usage: quibbo' "$work/err" || fail "'$words' printed no usage line: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "'$words' wrote to standard output"
 done
-echo "passed: --version, --help and three unreadable command lines"
+echo "command lines: --version, --help and three unreadable ones"
+
+# --data and --scores from an empty folder, on SDL's offscreen driver (no display needed): the
+# list is made where --scores says, the game gets to its title screen on the data of --data,
+# and the start folder stays empty. A folder that is not there ends the game with error 3 (path not found).
+mkdir "$work/data" "$work/start"
+"$build/quibbo-assets" write "$work/data" >/dev/null
+(cd "$work/start" && exec env SDL_VIDEODRIVER=offscreen "$build/quibbo" --data "$work/data" \
+    --scores "$work/kept/list.hgh" >"$work/out" 2>"$work/err") &
+game=$!
+tries=0
+until [ -s "$work/kept/list.hgh" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] && kill -0 "$game" 2>/dev/null || fail "no list at --scores: $(cat "$work/err")"
+    sleep 0.1
+done
+sleep 0.5
+kill -0 "$game" 2>/dev/null || fail "the game ended on the data of --data: $(cat "$work/err")"
+kill "$game"
+wait "$game" 2>/dev/null || true
+game=""
+[ "$(wc -c <"$work/kept/list.hgh")" -eq 250 ] || fail "the list at --scores is not 250 bytes"
+[ -z "$(ls -A "$work/start")" ] || fail "the game wrote into its start folder: $(ls -A "$work/start")"
+status=0
+(cd "$work/start" && env SDL_VIDEODRIVER=offscreen "$build/quibbo" --data "$work/none" \
+    --scores "$work/kept/list.hgh" >"$work/out" 2>"$work/err") || status=$?
+[ "$status" -eq 3 ] || fail "--data of a missing folder ended with $status, not 3"
+grep -q "klotzo.pal" "$work/err" || fail "the report does not name the file: $(cat "$work/err")"
+echo "passed: the command lines, and --data and --scores from an empty folder"

@@ -1,0 +1,95 @@
+#!/bin/sh
+# The Debian package as a player meets it: lintian, the menu entry's and the metainfo's
+# validators, installing it with apt-get, starting the installed game from an empty folder with
+# a fresh home under a virtual X display (the window opens with its icon, Q ends the game with
+# 0, the best-scores list appears in the player's data folder, the start folder stays empty),
+# and removing it with apt-get, which leaves the player's scores.
+#
+# Usage: tests/package/check.sh [BUILD_DIR]  (default build; `make deb` builds the package
+# there). Installs its own tools; needs root for apt-get.
+set -eu
+cd "$(dirname "$0")/../.."
+build=$(cd "${1:-build}" && pwd)
+tools/setup.sh lintian desktop-file-utils appstream xvfb xdotool x11-utils man-db
+
+set -- "$build"/deb/quibbo_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: no single package in $build/deb (make deb)"; exit 1; }
+deb=$1
+work=$(mktemp -d /tmp/quibbo-package-XXXXXX)
+xvfb=""
+game=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    for log in "$work/game.out" "$work/game.err"; do
+        [ -s "$log" ] && { echo "--- $log:"; cat "$log"; }
+    done
+    exit 1
+}
+apt() {
+    DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@" >"$work/apt.log" 2>&1 ||
+        fail "apt-get $*: $(tail -n 5 "$work/apt.log")"
+}
+
+# lintian: no errors (its exit code says so); warnings are shown.
+lintian --fail-on error "$deb" || fail "lintian found errors"
+dpkg-deb -x "$deb" "$work/tree"
+desktop-file-validate "$work"/tree/usr/share/applications/*.desktop || fail "the menu entry"
+appstreamcli validate --no-net "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "the metainfo"
+echo "package: lintian, desktop-file-validate and appstreamcli find no errors"
+
+# A package left from an earlier run would keep its files: this one is installed afresh.
+if dpkg-query -W -f='${Status}' quibbo 2>/dev/null | grep -q "install ok installed"; then
+    apt remove quibbo
+fi
+apt install "$deb"
+[ -x /usr/games/quibbo ] || fail "no /usr/games/quibbo after installing"
+/usr/games/quibbo --version | grep -q '^quibbo ' || fail "the installed quibbo --version"
+man -w 6 quibbo >/dev/null || fail "man 6 quibbo finds no page"
+echo "installed: $(/usr/games/quibbo --version)"
+
+# A player's first start: an empty folder, a fresh home, no XDG_DATA_HOME, the menu's PATH.
+mkdir "$work/home" "$work/start"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$work/display" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+display=:$(cat "$work/display")
+(cd "$work/start" && exec env -i HOME="$work/home" DISPLAY="$display" PATH=/usr/bin:/bin:/usr/games \
+    quibbo >"$work/game.out" 2>"$work/game.err") &
+game=$!
+window=$(DISPLAY=$display timeout 20 xdotool search --sync --name '^QUIBBO$' | head -n 1) ||
+    fail "the installed game opened no window"
+DISPLAY=$display xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "the window has no 64 x 64 icon"
+DISPLAY=$display xdotool windowfocus --sync "$window"
+sleep 0.5
+DISPLAY=$display xdotool key q
+tries=0
+while kill -0 "$game" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -lt 150 ] || fail "Q did not end the installed game"
+    sleep 0.1
+done
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "the installed game ended with exit code $status"
+scores="$work/home/.local/share/quibbo/scores.hgh"
+[ "$(wc -c <"$scores" 2>/dev/null || echo 0)" -eq 250 ] || fail "no 250-byte list at $scores"
+[ -z "$(ls -A "$work/start")" ] || fail "the game wrote into its start folder: $(ls -A "$work/start")"
+echo "played: a window with its icon, Q ended it with 0, the list is in the player's data folder"
+
+apt remove quibbo
+[ ! -e /usr/games/quibbo ] || fail "/usr/games/quibbo is still there after apt-get remove"
+[ -f "$scores" ] || fail "removing the package took the player's scores"
+echo "passed: the package checked, installed, played and removed; the player's scores stay"

@@ -1,0 +1,134 @@
+// Which folder a bare name means: the start folder with the data files, the installed data
+// folder and the player's data folder, and the folders the player names.
+#include "platform/posix/posix_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using platform::posix::ChooseFolders;
+using platform::posix::FolderFacts;
+using platform::posix::Folders;
+using platform::posix::PathIn;
+
+TEST(PosixFolders, EachCaseMeansItsFolders) {
+    struct Case {
+        const char* what;
+        bool startHasData;
+        const char* data;
+        const char* scores;
+        const char* xdg;
+        // Where klotzo.pal and scores.hgh open.
+        const char* palette;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"a folder of data files plays there", true, "", "", "/x", "klotzo.pal", "scores.hgh"},
+        {"elsewhere the installed data and XDG_DATA_HOME", false, "", "", "/x", "/usr/d/klotzo.pal",
+         "/x/quibbo/scores.hgh"},
+        {"XDG_DATA_HOME unset", false, "", "", "", "/usr/d/klotzo.pal",
+         "/home/p/.local/share/quibbo/scores.hgh"},
+        {"a relative XDG_DATA_HOME counts as unset", false, "", "", "rel", "/usr/d/klotzo.pal",
+         "/home/p/.local/share/quibbo/scores.hgh"},
+        {"a trailing slash", false, "", "", "/x/", "/usr/d/klotzo.pal", "/x/quibbo/scores.hgh"},
+        {"--data names only the data files", true, "art", "", "/x", "art/klotzo.pal", "scores.hgh"},
+        {"--data elsewhere", false, "art", "", "/x", "art/klotzo.pal", "/x/quibbo/scores.hgh"},
+        {"--scores in a folder of data files", true, "", "my.hgh", "/x", "klotzo.pal", "my.hgh"},
+        {"--scores elsewhere", false, "", "/s/list", "/x", "/usr/d/klotzo.pal", "/s/list"},
+        {"both", false, "/art/", "/s/list", "/x", "/art/klotzo.pal", "/s/list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderFacts facts;
+        facts.startFolderHasData = c.startHasData;
+        facts.dataOption = c.data;
+        facts.scoresOption = c.scores;
+        facts.installedData = "/usr/d";
+        facts.xdgDataHome = c.xdg;
+        facts.home = "/home/p";
+        Folders folders = ChooseFolders(facts);
+        EXPECT_EQ(PathIn(folders, "klotzo.pal"), c.palette);
+        EXPECT_EQ(PathIn(folders, "scores.hgh"), c.list);
+    }
+}
+
+std::string Upper(std::string name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return name;
+}
+
+class PosixFoldersOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = std::filesystem::path(testing::TempDir()) / "quibbo-folders";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "start");
+        std::filesystem::current_path(root / "start");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(testing::TempDir());
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(PosixFoldersOnDisk, TheStartFolderCountsOnlyWithAllFiveDataFiles) {
+    setenv("XDG_DATA_HOME", "/somewhere", 1);
+    setenv("HOME", "/home/player", 1);
+    for (size_t present = 0; present <= 5; ++present) {
+        FolderFacts facts = platform::posix::FactsOfThisProcess("", "", "../share/quibbo");
+        EXPECT_EQ(facts.startFolderHasData, present == 5) << present << " files";
+        // In any case, as files copied from a DOS disk are named.
+        if (present < 5) std::ofstream(Upper(platform::posix::DataFileNames[present])) << "x";
+    }
+    FolderFacts facts = platform::posix::FactsOfThisProcess("d", "s", "../share/quibbo");
+    EXPECT_EQ(facts.xdgDataHome, "/somewhere");
+    EXPECT_EQ(facts.home, "/home/player");
+    EXPECT_EQ(facts.dataOption, "d");
+    EXPECT_EQ(facts.scoresOption, "s");
+    // Beside this program's own folder.
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(facts.installedData, program + "/../share/quibbo");
+}
+
+TEST_F(PosixFoldersOnDisk, ANameIsFoundInAnyCaseInItsOwnFolder) {
+    std::filesystem::create_directories(root / "art");
+    std::ofstream(root / "art/Lev.Dat") << "x";
+    std::ofstream(root / "art/klotzo.pal") << "x";
+    std::ofstream(root / "start/LEV.DAT") << "x";
+    Folders folders{(root / "art").string(), (root / "kept/scores.hgh").string()};
+    using platform::posix::HostPathFor;
+    EXPECT_EQ(HostPathFor(folders, "lev.dat"), (root / "art/Lev.Dat").string());
+    EXPECT_EQ(HostPathFor(folders, "klotzo.pal"), (root / "art/klotzo.pal").string());
+    // Not there in any case, or in a folder that is not there: the chosen path itself.
+    EXPECT_EQ(HostPathFor(folders, "yellow.fnx"), (root / "art/yellow.fnx").string());
+    EXPECT_EQ(HostPathFor(folders, "scores.hgh"), (root / "kept/scores.hgh").string());
+    EXPECT_EQ(HostPathFor(Folders{}, "lev.dat"), "LEV.DAT") << "the start folder";
+}
+
+TEST_F(PosixFoldersOnDisk, TheScoresFolderIsMadeForThePlayerAlone) {
+    Folders folders{"", (root / "data/home/quibbo/scores.hgh").string()};
+    ASSERT_TRUE(platform::posix::MakeScoresFolder(folders));
+    struct stat made {};
+    ASSERT_EQ(stat((root / "data/home/quibbo").c_str(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    EXPECT_TRUE(platform::posix::MakeScoresFolder(folders)) << "it may be there already";
+    EXPECT_TRUE(platform::posix::MakeScoresFolder(Folders{"", "scores.hgh"}));
+
+    // A file where the folder should be.
+    std::ofstream(root / "blocked") << "x";
+    errno = 0;
+    EXPECT_FALSE(
+        platform::posix::MakeScoresFolder(Folders{"", (root / "blocked/quibbo/s").string()}));
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
+} // namespace
