@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -67,7 +68,10 @@ std::string Upper(std::string name) {
 class PosixFoldersOnDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::path(testing::TempDir()) / "quibbo-folders";
+        // A folder of each test's own: ctest runs them side by side.
+        root = std::filesystem::path(testing::TempDir()) /
+               (std::string("quibbo-folders-") +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "start");
         std::filesystem::current_path(root / "start");

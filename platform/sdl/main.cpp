@@ -1,7 +1,7 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
 #include "game/program.h"
-#include "platform/replay.h"
 #include "platform/posix/posix_folders.h"
+#include "platform/replay.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_pause.h"
