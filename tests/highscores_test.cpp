@@ -185,7 +185,7 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
 }
 
 // What the list is on the disk stays: its permission bits, its owner and group (as far as the
-// player may set them), a symbolic link into another folder, a name in capitals.
+// player may set them), a symbolic link into another folder, a hard link, a name in capitals.
 TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
     LoadOrCreateHighScores();
     const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
@@ -227,6 +227,15 @@ TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
     EXPECT_EQ(FolderNames("synced"), std::vector<std::string>{"list.hgh"});
     std::remove("scores.hgh");
     std::filesystem::remove_all("synced");
+
+    // A list with a second hard link is rewritten in place, so both names keep showing it.
+    WriteFileBytes("scores.hgh", before);
+    ASSERT_EQ(::link("scores.hgh", "backup.hgh"), 0);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_EQ(ReadFileBytes("backup.hgh"), saved);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"backup.hgh", "scores.hgh"}));
+    std::remove("backup.hgh");
+    std::remove("scores.hgh");
 
     // A list copied from a DOS disk in capitals is the one read and the one saved.
     WriteFileBytes("SCORES.HGH", before);
