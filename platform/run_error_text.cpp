@@ -51,8 +51,8 @@ const Advice Sentences[] = {
      "The data file %s cannot be found where QUIBBO looks for it: reinstall QUIBBO, or start "
      "it in the folder that holds its five data files."},
     {FileKind::Data, 5,
-     "QUIBBO may not open the data file %s, which it opens for reading and writing: give "
-     "yourself read and write permission on it."},
+     "QUIBBO may not read the data file %s: give yourself read permission on it and on its "
+     "folder."},
     {FileKind::Data, 13,
      "The data file %s is damaged (a picture, tile or letter in it does not fit): reinstall "
      "QUIBBO, or put the original file back."},

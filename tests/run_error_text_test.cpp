@@ -38,7 +38,7 @@ TEST_F(RunErrorTextTest, EachFailureGetsTheSentenceForItsFileAndNumber) {
         {3, "LoadPicture", "hint1.vpc", "Runtime error 003 at LoadPicture hint1.vpc",
          "hint1.vpc cannot be found"},
         {5, "LoadFont", "yellow.fnx", "Runtime error 005 at LoadFont yellow.fnx",
-         "may not open the data file yellow.fnx"},
+         "may not read the data file yellow.fnx: give yourself read permission"},
         {13, "LoadTiles", "lev.dat", "Runtime error 013 at LoadTiles lev.dat",
          "lev.dat is damaged (a picture, tile or letter in it does not fit)"},
         {100, "LoadPicture", "klotzo.vpc", "Runtime error 100 at LoadPicture klotzo.vpc",
