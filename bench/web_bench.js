@@ -163,7 +163,8 @@ async function main() {
 
     // Frames are the runs of waits one period apart; gaps between games are left out.
     const ends = await page.evaluate(() => window.quibboPage.waitEnds);
-    const distinct = ends.filter((end, i) => i === 0 || end - ends[i - 1] > 0.001);
+    // One frame's waits (the sleep, then the turns of its last stretch) share their end.
+    const distinct = ends.filter((end, i) => i === 0 || end - ends[i - 1] > 1);
     let spanMs = 0;
     let frames = 0;
     for (let i = 1; i < distinct.length; i++) {

@@ -41,8 +41,19 @@ namespace platform {
 void IdleHint(int32_t units) {
     if (units <= 0) return;
     double remaining = web::MillisecondsFromUnits(static_cast<uint64_t>(units));
-    // The last stretch: the caller's next readings end the wait.
-    if (remaining <= web::Margin) return;
+    // Where the wait ends on the game's clock, which stands still while the game is paused.
+    double end = web::ClockMilliseconds() + remaining;
+    // The last stretch: the caller's next readings end the wait. Until its last moments the
+    // browser gets its turn at every reading, so that a key pressed now is in the game's state
+    // when the next frame looks at it, as a key is on the PC.
+    if (remaining <= web::Margin) {
+        if (remaining > web::LastMoments) {
+            double now = emscripten_get_now();
+            web_sleep_until(now, now + remaining);
+            web::DrainEvents();
+        }
+        return;
+    }
     // The frame just drawn first, then what came in while it was drawn.
     web::PresentIfChanged();
     web::DrainEvents();
@@ -56,8 +67,10 @@ void IdleHint(int32_t units) {
         web::EndPause();
     }
     double now = emscripten_get_now();
-    double wake = now + remaining - web::Margin;
-    web_sleep_until(wake, now + remaining);
+    double realEnd = now + (end - web::ClockMilliseconds());
+    double wake = realEnd - web::Margin;
+    if (wake <= now) return; // drawing and keys took the time there was
+    web_sleep_until(wake, realEnd);
     double late = emscripten_get_now() - wake;
     web::Margin = web::NextSpinMargin(web::Margin, late > 0 ? late : 0);
     web::DrainEvents();

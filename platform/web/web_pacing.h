@@ -10,6 +10,10 @@ constexpr double FirstSpinMargin = 0.5;
 constexpr double SmallestSpinMargin = 0.05;
 constexpr double LargestSpinMargin = 2.0;
 
+// The end of a wait that the game's readings alone cover, without giving the browser its turn:
+// a turn takes a few hundredths of a millisecond and could end the wait late.
+constexpr double LastMoments = 0.1;
+
 // The margin after a wake-up this late (milliseconds past the moment asked for): half as large
 // again after one that used more than half of it, a sixty-fourth nearer the smallest after a
 // punctual one.

@@ -244,6 +244,51 @@ test('Ctrl+Break on the title screen ends the program with exit code 255', async
   assert.match(await page.textContent('#text'), /\^C/);
 });
 
+test('on a touch screen without a keyboard, buttons play the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 412, height: 780 }, hasTouch: true,
+                                             isMobile: true, deviceScaleFactor: 2 });
+  const touch = await context.newPage();
+  touch.on('pageerror', (error) => errors.push('touch page error: ' + error.message));
+  touch.on('console', (message) => {
+    if (message.type() === 'error') errors.push('touch console: ' + message.text());
+  });
+  await touch.goto(server.url);
+  await web.waitForMenu(touch);
+  assert.ok(await touch.isVisible('#touch'), 'the buttons show');
+  await touch.tap('#touch button[data-code="KeyP"]');
+  await touch.waitForFunction(() => !window.quibboPage.waitingForKey);
+  // A finger held on Esc for a few frames ends the game, as a held key does.
+  const esc = touch.locator('#touch button[data-code="Escape"]');
+  await esc.dispatchEvent('pointerdown', { pointerId: 7, isPrimary: true });
+  await touch.waitForTimeout(100);
+  await esc.dispatchEvent('pointerup', { pointerId: 7, isPrimary: true });
+  await web.waitForMenu(touch);
+  await touch.tap('#touch button[data-code="KeyQ"]');
+  await touch.waitForFunction(() => window.quibboPage.state === 'ended');
+  assert.equal(await touch.evaluate(() => window.quibboPage.exitCode), 0);
+  await context.close();
+});
+
+test('a data file that cannot be fetched ends the program with its report line', async () => {
+  const context = await browser.newContext();
+  await context.route('**/lev.dat', (route) => route.fulfill({ status: 404, body: '' }));
+  const broken = await context.newPage();
+  const brokenErrors = [];
+  broken.on('pageerror', (error) => brokenErrors.push(error.message));
+  broken.on('console', (message) => {
+    // The browser itself notes the 404; nothing else may reach the console.
+    if (message.type() === 'error' && !/Failed to load resource/.test(message.text()))
+      brokenErrors.push(message.text());
+  });
+  await broken.goto(server.url);
+  await broken.waitForFunction(() => window.quibboPage.state === 'ended');
+  assert.equal(await broken.evaluate(() => window.quibboPage.exitCode), 2);
+  assert.match(await broken.textContent('#reason'), /^Runtime error 002 at \w+ lev\.dat \(exit code 2\)$/);
+  assert.notEqual((await broken.textContent('#advice')).trim(), '', 'what to do is said');
+  assert.deepEqual(brokenErrors, []);
+  await context.close();
+});
+
 test('no script error or console error on the way', () => {
   assert.deepEqual(errors, []);
 });

@@ -149,7 +149,9 @@
     };
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
-      button.setPointerCapture(event.pointerId);
+      try {
+        button.setPointerCapture(event.pointerId); // the release comes here wherever it is
+      } catch (error) { /* a pointer the browser no longer knows */ }
       down = true;
       push({ kind: Kind.KeyDown, code: key.code, key: key.key, modifiers: 0 });
     });
