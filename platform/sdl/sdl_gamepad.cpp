@@ -189,6 +189,18 @@ void StartGamepads() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void StopGamepads() {
+    for (Pad& pad : Pads)
+        if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    for (Pad& pad : Pads)
+        pad = Pad{};
+    for (int& count : HeldCount)
+        count = 0;
+    WaitingCount = 0;
+    InBlockingRead = false;
+    LastRequest = PadContext::Unknown;
+}
+
 bool HandleGamepadEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:

@@ -43,6 +43,9 @@ uint16_t MenuWordFor(PadControl control, PadContext context);
 // added devices. Without them the game plays on without pads.
 void StartGamepads();
 
+// Closes every pad and forgets what they held, before SDL ends.
+void StopGamepads();
+
 // Acts on a controller event (a pad added or removed, a button, an axis); false for others.
 bool HandleGamepadEvent(const SDL_Event& event);
 

@@ -335,6 +335,7 @@ void NoteEndingCode(int code) {
 
 void StopVideo() {
     CloseWindow();
+    StopGamepads();
     SDL_Quit();
 }
 

@@ -197,8 +197,8 @@ TEST(SdlGamepad, AVirtualPadPlaysAWholeGame) {
     });
     int code = platform::RunProgram(QuibboProgram);
     hands.join();
-    platform::sdl::StopVideo();
     SDL_JoystickClose(pad);
+    platform::sdl::StopVideo();
     for (const std::string& fault : faults)
         ADD_FAILURE() << "not so: " << fault;
     EXPECT_EQ(code, 0);
