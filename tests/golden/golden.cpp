@@ -29,8 +29,6 @@ namespace {
 
 // --- the long game's player ----------------------------------------------------------------
 
-// Rows the bot clears before it ends the game with Esc: four levels.
-constexpr uint16_t BotLines = 34;
 bool GameSeen = false;
 bool Ended = false;
 bool NameTyped = false;
@@ -39,7 +37,7 @@ void BotFrame(int32_t units) {
     if (platform::GameOwnsKeyboard()) {
         GameSeen = true;
         if (units > FrameUnits) return; // a line-clear step
-        if (LinesCleared < BotLines) {
+        if (LinesCleared < GoldenBotLines) {
             SmartBotFrame();
         } else if (!Ended) {
             Ended = true;
@@ -204,7 +202,7 @@ std::string RecordGolden(const std::string& name, const std::string& sourceDir) 
     platform::StartRecording();
     GameSeen = Ended = NameTyped = false;
     if (name == "long_game") {
-        StartSmartBot(7);
+        StartSmartBot(5);
         headless::SetTimeOfDay(9, 41, 27, 35);
         ScheduleScript("700 tap P\n");
         headless::SetIdleObserver(BotFrame);

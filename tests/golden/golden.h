@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The rows the long game's bot clears before it ends the game with Esc: four levels.
+constexpr uint16_t GoldenBotLines = 34;
+
 // The golden runs by name: a file NAME.replay and NAME.frames each in tests/golden/.
 extern const char* const GoldenNames[3];
 

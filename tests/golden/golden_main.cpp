@@ -3,6 +3,8 @@
 // Usage: quibbo-golden SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*).
 #include "golden.h"
 
+#include "game/counters.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,13 @@ int main(int argc, char** argv) {
     for (const char* name : GoldenNames) {
         FreshFolder(name);
         std::string text = RecordGolden(name, source.string());
+        if (std::string(name) == "long_game" && LinesCleared < GoldenBotLines) {
+            std::fprintf(stderr,
+                         "%s: the bot lost its game after %u rows, before %u: give it "
+                         "another seed in golden.cpp\n",
+                         name, LinesCleared, GoldenBotLines);
+            return 1;
+        }
         FreshFolder(name);
         platform::Recording recording;
         uint32_t line = 0;
