@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,10 +69,11 @@ std::string Upper(std::string name) {
 class PosixFoldersOnDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        // A folder of each test's own: ctest runs them side by side.
+        // A folder of each test's own: ctest runs them side by side, and other runs too.
         root = std::filesystem::path(testing::TempDir()) /
                (std::string("quibbo-folders-") +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+                testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "start");
         std::filesystem::current_path(root / "start");

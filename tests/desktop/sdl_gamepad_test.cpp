@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,7 +96,9 @@ TEST(SdlGamepad, AVirtualPadPlaysAWholeGame) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     // The offscreen window never has the focus, without which SDL holds back a pad's events.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    std::filesystem::path folder = testing::TempDir() + "quibbo-gamepad";
+    // A folder of this run's own: other runs of the tests may play beside it.
+    std::filesystem::path folder =
+        testing::TempDir() + "quibbo-gamepad-" + std::to_string(getpid());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const char* name : {"klotzo.pal", "lev.dat", "yellow.fnx", "hint1.vpc", "klotzo.vpc"})
@@ -210,6 +213,8 @@ TEST(SdlGamepad, AVirtualPadPlaysAWholeGame) {
     EXPECT_GE(scoreAtEnd, 10);
     EXPECT_EQ(EntryScore(saved[0]), scoreAtEnd);
     EXPECT_EQ(EntryNameLength(saved[0]), 0);
+    std::filesystem::current_path(testing::TempDir());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
