@@ -36,7 +36,7 @@ PLAY_ROUNDS = 20
 # Presses of Left or Right, 40 ms each, for the time from a key to the picture that answers it:
 # rounds of a few, each in a fresh game where the game can start one, so that the piece moves in
 # an empty well and no stack beside it holds it back.
-ROUNDS = 13
+ROUNDS = 25
 PRESSES_PER_ROUND = 8
 
 
@@ -177,8 +177,9 @@ def measure(name, command, cwd, extra_env, to_play, to_play_again):
         answers = []
         for round in range(ROUNDS):
             if round > 0:
+                # Held for a while: the play loop sees only a key down at its look.
                 for key in to_play_again:
-                    xdotool(display, "key", key)
+                    xdotool(display, "keydown", key, "sleep", "0.1", "keyup", key)
                     time.sleep(0.3)
             answers += subprocess.run([KEY_LATENCY, window, str(PRESSES_PER_ROUND)],
                                       env=display.env({}), check=True, capture_output=True,
