@@ -65,13 +65,15 @@ function wellColumnsScript() {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const fx = canvas.width / 320, fy = canvas.height / 200;
-  const all = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  // Only the well's rectangle is read back, which is quick.
+  const left = Math.floor(115 * fx), width = Math.ceil(90 * fx), height = Math.ceil(190 * fy);
+  const well = context.getImageData(left, 0, width, height).data;
   const columns = [];
   for (let column = 1; column <= 9; column++) {
     for (let row = 1; row <= 19; row++) {
-      const x = Math.floor((column * 10 + 110) * fx), y = Math.floor((row * 10 - 5) * fy);
-      const at = (y * canvas.width + x) * 4;
-      if (all[at] || all[at + 1] || all[at + 2]) { columns.push(column); break; }
+      const x = Math.floor((column * 10 + 110) * fx) - left, y = Math.floor((row * 10 - 5) * fy);
+      const at = (y * width + x) * 4;
+      if (well[at] || well[at + 1] || well[at + 2]) { columns.push(column); break; }
     }
   }
   return columns;
@@ -109,16 +111,19 @@ async function main() {
     await page.evaluate((script) => {
       const columnsOf = new Function('return (' + script + ')()');
       window.benchLatency = [];
+      // The columns as the canvas shows them, read after each present, so that a keydown costs
+      // the page nothing before the page's own handler has queued it.
+      let shown = columnsOf();
       let pending = null;
       addEventListener('keydown', (event) => {
         if (event.repeat) return;
-        pending = { at: performance.now(), before: columnsOf(), left: event.code === 'ArrowLeft' };
+        pending = { at: performance.now(), before: shown, left: event.code === 'ArrowLeft' };
       }, true);
       window.quibboPage.onpresent = (now) => {
+        shown = columnsOf();
         if (!pending) return;
-        const after = columnsOf();
         const shift = pending.left ? -1 : 1;
-        if (after.length && pending.before.length && after[0] === pending.before[0] + shift) {
+        if (shown.length && pending.before.length && shown[0] === pending.before[0] + shift) {
           window.benchLatency.push(now - pending.at);
           pending = null;
         }

@@ -5,6 +5,8 @@
 // call, so a key that came in the last stretch is not left for the next frame.
 #include "platform/sdl/sdl_pacing.h"
 
+#include "platform/spin_margin.h"
+
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
@@ -66,12 +68,7 @@ bool HandleEventsUntil(uint64_t moment) {
 } // namespace
 
 uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness) {
-    if (lateness > margin / 2) {
-        uint64_t grown = margin + margin / 2;
-        return grown < LargestSpinMargin ? grown : LargestSpinMargin;
-    }
-    if (margin <= SmallestSpinMargin) return SmallestSpinMargin;
-    return margin - (margin - SmallestSpinMargin) / 64;
+    return platform::NextSpinMargin(margin, lateness, SmallestSpinMargin, LargestSpinMargin);
 }
 
 uint64_t SpinMargin() {

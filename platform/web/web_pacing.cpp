@@ -4,6 +4,7 @@
 #include "platform/web/web_pacing.h"
 
 #include "platform/backend.h"
+#include "platform/spin_margin.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "platform/web/web_clock.h"
@@ -17,23 +18,13 @@
 namespace platform::web {
 namespace {
 
-double Margin = FirstSpinMargin;
+uint64_t Margin = FirstSpinMargin; // nanoseconds
+
+double MarginMilliseconds() {
+    return static_cast<double>(Margin) / 1e6;
+}
 
 } // namespace
-
-double NextSpinMargin(double margin, double lateness) {
-    if (lateness > margin / 2) {
-        double grown = margin + margin / 2;
-        return grown < LargestSpinMargin ? grown : LargestSpinMargin;
-    }
-    if (margin <= SmallestSpinMargin) return SmallestSpinMargin;
-    return margin - (margin - SmallestSpinMargin) / 64;
-}
-
-double SpinMargin() {
-    return Margin;
-}
-
 } // namespace platform::web
 
 namespace platform {
@@ -46,7 +37,7 @@ void IdleHint(int32_t units) {
     // The last stretch: the caller's next readings end the wait. Until its last moments the
     // browser gets its turn at every reading, so that a key pressed now is in the game's state
     // when the next frame looks at it, as a key is on the PC.
-    if (remaining <= web::Margin) {
+    if (remaining <= web::MarginMilliseconds()) {
         if (remaining > web::LastMoments) {
             double now = emscripten_get_now();
             web_sleep_until(now, now + remaining);
@@ -68,11 +59,13 @@ void IdleHint(int32_t units) {
     }
     double now = emscripten_get_now();
     double realEnd = now + (end - web::ClockMilliseconds());
-    double wake = realEnd - web::Margin;
+    double wake = realEnd - web::MarginMilliseconds();
     if (wake <= now) return; // drawing and keys took the time there was
     web_sleep_until(wake, realEnd);
     double late = emscripten_get_now() - wake;
-    web::Margin = web::NextSpinMargin(web::Margin, late > 0 ? late : 0);
+    uint64_t lateness = late > 0 ? static_cast<uint64_t>(late * 1e6) : 0;
+    web::Margin =
+        NextSpinMargin(web::Margin, lateness, web::SmallestSpinMargin, web::LargestSpinMargin);
     web::DrainEvents();
 }
 

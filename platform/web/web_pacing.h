@@ -3,23 +3,18 @@
 // timer, which end it exactly; the margin follows how late the browser's timers wake.
 #pragma once
 
+#include <cstdint>
+
 namespace platform::web {
 
-// The bounds of the margin and where it starts, in milliseconds.
-constexpr double FirstSpinMargin = 0.5;
-constexpr double SmallestSpinMargin = 0.05;
-constexpr double LargestSpinMargin = 2.0;
+// The bounds of the margin and where it starts, in nanoseconds (platform/spin_margin.h): the
+// browser's timers are less punctual than the desktop's sleeps.
+constexpr uint64_t FirstSpinMargin = 500000;
+constexpr uint64_t SmallestSpinMargin = 50000;
+constexpr uint64_t LargestSpinMargin = 2000000;
 
 // The end of a wait that the game's readings alone cover, without giving the browser its turn:
 // a turn takes a few hundredths of a millisecond and could end the wait late.
 constexpr double LastMoments = 0.1;
-
-// The margin after a wake-up this late (milliseconds past the moment asked for): half as large
-// again after one that used more than half of it, a sixty-fourth nearer the smallest after a
-// punctual one.
-double NextSpinMargin(double margin, double lateness);
-
-// The margin now; the benchmark reports it.
-double SpinMargin();
 
 } // namespace platform::web
