@@ -146,6 +146,9 @@ test('a name with umlauts enters the list, which is still there after a reload',
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.quibboPage.waitingForKey), false,
                'the score asks for a name');
+  // A steering key pressed afresh just as the game ended types its letter, as it would for a
+  // person: Backspace takes it back.
+  for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
   for (const [code, key] of [['KeyJ', 'J'], ['BracketLeft', 'ü'], ['KeyR', 'r'], ['KeyG', 'g'],
                              ['KeyE', 'e'], ['KeyN', 'n'], ['Space', ' '], ['Semicolon', 'Ö'],
                              ['Minus', 'ß']])
