@@ -60,12 +60,15 @@ play:
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
 # The Debian package, $(BUILD)/deb/quibbo_VERSION_ARCH.deb, built in build-deb/ for /usr with the
-# program in /usr/games, as Debian keeps games; $(BUILD) keeps its own settings.
+# program in /usr/games, as Debian keeps games, and with Debian's hardening flags; $(BUILD) keeps
+# its own settings.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 .PHONY: deb
 deb:
 	@tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file
 	@cmake -S . -B build-deb -DQUIBBO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_INSTALL_BINDIR=games $(CMAKE_FLAGS) >/dev/null
+	    -DCMAKE_INSTALL_BINDIR=games -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-deb -j $(JOBS) >build-deb/deb-build.log 2>&1 || \
 	    { cat build-deb/deb-build.log; echo "The build failed."; exit 1; }
 	@rm -f $(BUILD)/deb/quibbo_*.deb
