@@ -137,7 +137,10 @@ async function main() {
       await page.waitForTimeout(40);
       await page.keyboard.up(key);
     }
-    const latencies = await page.evaluate(() => window.benchLatency);
+    const latencies = await page.evaluate(() => {
+      window.quibboPage.onpresent = null;
+      return window.benchLatency;
+    });
     figure(`web keydown event to canvas, median of ${latencies.length}`,
            Math.round(median(latencies) * 100) / 100, 'ms', '<= 7');
     await page.keyboard.down('Escape');
@@ -155,9 +158,13 @@ async function main() {
       await page.waitForTimeout(200);
       const cpuBefore = pid ? treeCpuSeconds(pid) : 0;
       const started = Date.now();
-      // Let the pieces fall on their own until the game is over and the title waits again.
-      await page.waitForFunction(() => window.quibboPage.waitingForKey, null,
-                                 { timeout: 120000, polling: 250 }).catch(() => {});
+      // Let the pieces fall on their own until the game is over and the title waits again; a
+      // score that reaches the list gets an empty name (Enter does nothing in play).
+      const over = Date.now() + 120000;
+      while (!(await page.evaluate(() => window.quibboPage.waitingForKey)) && Date.now() < over) {
+        await page.waitForTimeout(1000);
+        await page.keyboard.press('Enter');
+      }
       const stillInGame = !(await page.evaluate(() => window.quibboPage.waitingForKey));
       if (stillInGame) break;
       playedMs += Date.now() - started;
@@ -166,7 +173,8 @@ async function main() {
     }
     if (pid) figure('web browser CPU while a game runs', Math.round(cpuSeconds / (playedMs / 1000) * 1000) / 10, '% of a core', '<= 10');
 
-    // Frames are the runs of waits one period apart; gaps between games are left out.
+    // The frames of play, in runs one period apart; the gaps between games are left out (a line
+    // clear's steps are three periods long and end a run too).
     const ends = await page.evaluate(() => window.quibboPage.waitEnds);
     // One frame's waits (the sleep, then the turns of its last stretch) share their end.
     const distinct = ends.filter((end, i) => i === 0 || end - ends[i - 1] > 1);

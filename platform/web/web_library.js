@@ -11,9 +11,9 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.key || '', key, keyCapacity);
     return 1;
   },
-  web_sleep_until: function (moment, end) {
+  web_sleep_until: function (moment, end, play) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.page.sleepUntil(moment, end, wakeUp);
+      Module.page.sleepUntil(moment, end, play !== 0, wakeUp);
     });
   },
   web_wait_for_event: function () {

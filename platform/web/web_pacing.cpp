@@ -40,7 +40,7 @@ void IdleHint(int32_t units) {
     if (remaining <= web::MarginMilliseconds()) {
         if (remaining > web::LastMoments) {
             double now = emscripten_get_now();
-            web_sleep_until(now, now + remaining);
+            web_sleep_until(now, now + remaining, GameOwnsKeyboard() ? 1 : 0);
             web::DrainEvents();
         }
         return;
@@ -61,7 +61,7 @@ void IdleHint(int32_t units) {
     double realEnd = now + (end - web::ClockMilliseconds());
     double wake = realEnd - web::MarginMilliseconds();
     if (wake <= now) return; // drawing and keys took the time there was
-    web_sleep_until(wake, realEnd);
+    web_sleep_until(wake, realEnd, GameOwnsKeyboard() ? 1 : 0);
     double late = emscripten_get_now() - wake;
     uint64_t lateness = late > 0 ? static_cast<uint64_t>(late * 1e6) : 0;
     web::Margin =

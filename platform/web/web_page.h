@@ -23,8 +23,9 @@ int32_t web_take_event(int32_t fields[3], char* code, int32_t codeCapacity, char
 
 // Hands control back to the browser until performance.now() reaches the moment (in its
 // milliseconds); the browser's own timers decide how punctually. The wait it is part of ends
-// at end, which the page keeps for its figures.
-void web_sleep_until(double moment, double end);
+// at end, which the page keeps for its figures, with whether it is a frame of play (1) or a
+// wait of the menus or the animations (0).
+void web_sleep_until(double moment, double end, int32_t play);
 
 // Hands control back to the browser until some input is queued (at once when some is).
 void web_wait_for_event();

@@ -60,9 +60,9 @@
   // millisecond; elsewhere a timer, which counts whole milliseconds.
   const cell = self.crossOriginIsolated && typeof Atomics.waitAsync === 'function'
     ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  page.waitEnds = null; // when an array: the end of every timed wait is appended (benchmarks)
-  page.sleepUntil = (moment, end, wake) => {
-    if (page.waitEnds) page.waitEnds.push(end);
+  page.waitEnds = null; // when an array: the end of every frame of play is appended (benchmarks)
+  page.sleepUntil = (moment, end, play, wake) => {
+    if (page.waitEnds && play) page.waitEnds.push(end);
     const span = moment - performance.now();
     if (span <= 0) {
       hop(wake);
