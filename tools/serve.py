@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Serves the web edition's site on 127.0.0.1 for a local try (and for its tests).
 
-Usage: tools/serve.py SITE_FOLDER [PORT]   (port 0: any free one; the line printed names it)
+Usage: tools/serve.py [--plain] SITE_FOLDER [PORT]   (port 0: any free one; the line printed names it)
 
 The two headers make the page cross-origin isolated, which gives the game the browser's finest
-clock and timers; any static host that can send them does the same.
+clock and timers; any static host that can send them does the same. --plain leaves them out, as
+a host that cannot send headers does.
 """
 import functools
 import http.server
 import sys
+
+
+ISOLATED = True
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -16,8 +20,9 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript"}
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        if ISOLATED:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -26,10 +31,15 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    global ISOLATED
+    args = sys.argv[1:]
+    if args[:1] == ["--plain"]:
+        ISOLATED = False
+        args = args[1:]
+    if len(args) not in (1, 2):
         sys.exit(__doc__.strip())
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
-    handler = functools.partial(SiteHandler, directory=sys.argv[1])
+    port = int(args[1]) if len(args) == 2 else 8000
+    handler = functools.partial(SiteHandler, directory=args[0])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     print(f"QUIBBO is served on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)",
           flush=True)

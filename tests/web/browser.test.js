@@ -292,6 +292,41 @@ test('a data file that cannot be fetched ends the program with its report line',
   await context.close();
 });
 
+test('from a host that sends no headers the page plays on the browser\'s coarser timers', async () => {
+  const plain = await web.serve(site, true);
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  const other = await context.newPage();
+  other.on('pageerror', (error) => errors.push('plain page error: ' + error.message));
+  other.on('console', (message) => {
+    if (message.type() === 'error') errors.push('plain console: ' + message.text());
+  });
+  try {
+    await other.goto(plain.url);
+    assert.equal(await other.evaluate(() => self.crossOriginIsolated), false);
+    await web.waitForMenu(other);
+    assert.equal(web.differingPixels(await web.readPicture(other), titleReference), 0);
+    await other.keyboard.press('p');
+    await other.waitForFunction(() => !window.quibboPage.waitingForKey);
+    // The piece falls a row every 30 frames: in two seconds the picture changes several times.
+    const presents = await other.evaluate(() => window.quibboPage.presents);
+    await other.waitForTimeout(2000);
+    assert.ok(await other.evaluate((before) => window.quibboPage.presents >= before + 4, presents));
+    // A key held when the page loses the keyboard counts as released: the piece stops.
+    // Held on, Left would take any piece to the wall in ten frames.
+    await other.keyboard.down('ArrowLeft');
+    await other.evaluate(() => dispatchEvent(new Event('blur')));
+    await other.evaluate(() => dispatchEvent(new Event('focus')));
+    await other.waitForTimeout(800);
+    const picture = await web.readPicture(other);
+    const rows = Array.from({ length: 19 }, (_, i) => i + 1);
+    assert.ok(rows.every((row) => cellIsEmpty(picture, 1, row)), 'the piece stopped short of the wall');
+    await other.keyboard.up('ArrowLeft');
+  } finally {
+    await context.close();
+    plain.stop();
+  }
+});
+
 test('no script error or console error on the way', () => {
   assert.deepEqual(errors, []);
 });

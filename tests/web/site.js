@@ -11,10 +11,12 @@ const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
 
-// Serves the site folder on a free port; resolves to { url, stop }.
-function serve(site) {
+// Serves the site folder on a free port, cross-origin isolated unless plain; resolves to
+// { url, stop }.
+function serve(site, plain = false) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'tools', 'serve.py'), site, '0'],
+    const args = [path.join(root, 'tools', 'serve.py'), ...(plain ? ['--plain'] : []), site, '0'];
+    const server = spawn('python3', args,
                          { stdio: ['ignore', 'pipe', 'inherit'] });
     server.on('error', reject);
     server.stdout.on('data', (chunk) => {
