@@ -266,7 +266,11 @@ test('on a touch screen without a keyboard, buttons play the game', async () => 
   await touch.waitForTimeout(100);
   await esc.dispatchEvent('pointerup', { pointerId: 7, isPrimary: true });
   await web.waitForMenu(touch);
-  await touch.tap('#touch button[data-code="KeyQ"]');
+  // The keyboard button brings up the device's keyboard, whose text becomes keys: q quits.
+  await touch.tap('#touch #type');
+  assert.equal(await touch.evaluate(() => document.activeElement.id), 'typing');
+  const cdp = await touch.context().newCDPSession(touch);
+  await cdp.send('Input.insertText', { text: 'q' });
   await touch.waitForFunction(() => window.quibboPage.state === 'ended');
   assert.equal(await touch.evaluate(() => window.quibboPage.exitCode), 0);
   await context.close();
