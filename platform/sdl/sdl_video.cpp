@@ -274,6 +274,9 @@ void OpenWindow() {
     Damaged = true;
     NoteWindowOpened();
     Present();
+    // The pads start after the first picture: their subsystem takes a few milliseconds to
+    // start, and the window should not wait for it.
+    StartGamepads();
 }
 
 void CloseWindow() {
@@ -323,7 +326,6 @@ void StartVideo() {
         FailDisplay("needs a graphical display and found none");
     }
     std::atexit(EndWithoutDisplay);
-    StartGamepads();
     // The game reads only the keyboard; the mouse would only wake its waits.
     for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
