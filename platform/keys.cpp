@@ -149,4 +149,24 @@ int Set1Bytes(const KeyInfo& key, bool pressed, uint8_t out[2]) {
     return count;
 }
 
+int PauseSet1Bytes(bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]) {
+    if (!pressed) return 0;
+    // Break is an E0h-prefixed Scroll Lock.
+    static const uint8_t Pause[6] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+    static const uint8_t Break[4] = {0xE0, 0x46, 0xE0, 0xC6};
+    const uint8_t* bytes = ctrl ? Break : Pause;
+    int count = ctrl ? 4 : 6;
+    for (int i = 0; i < count; ++i)
+        out[i] = bytes[i];
+    return count;
+}
+
+int PrintScreenSet1Bytes(bool pressed, uint8_t out[MaxSet1Bytes]) {
+    static const uint8_t Make[4] = {0xE0, 0x2A, 0xE0, 0x37};
+    static const uint8_t Release[4] = {0xE0, 0xB7, 0xE0, 0xAA};
+    for (int i = 0; i < 4; ++i)
+        out[i] = pressed ? Make[i] : Release[i];
+    return 4;
+}
+
 } // namespace platform

@@ -41,4 +41,13 @@ uint16_t BiosWordFor(const KeyInfo& key, uint8_t modifiers);
 // The set 1 bytes of a press or a release of the key, prefix included; returns their count.
 int Set1Bytes(const KeyInfo& key, bool pressed, uint8_t out[2]);
 
+// The longest sequence one key sends: Pause.
+constexpr int MaxSet1Bytes = 6;
+
+// The two keys whose bytes no table row gives: Pause sends its whole sequence on the press and
+// nothing on the release, and with Ctrl it is Break; Print Screen is wrapped in a fake Shift.
+// Both return the count of bytes written to out.
+int PauseSet1Bytes(bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]);
+int PrintScreenSet1Bytes(bool pressed, uint8_t out[MaxSet1Bytes]);
+
 } // namespace platform

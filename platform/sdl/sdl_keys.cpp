@@ -139,26 +139,8 @@ bool IsKeypadDigit(const KeyInfo& key) {
 } // namespace
 
 int Set1BytesFor(SDL_Scancode scancode, bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]) {
-    if (scancode == SDL_SCANCODE_PAUSE) {
-        // Pause sends its whole sequence on the press and nothing on the release; with Ctrl it
-        // is Break, an E0h-prefixed Scroll Lock.
-        if (!pressed) return 0;
-        static const uint8_t Pause[6] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-        static const uint8_t Break[4] = {0xE0, 0x46, 0xE0, 0xC6};
-        const uint8_t* bytes = ctrl ? Break : Pause;
-        int count = ctrl ? 4 : 6;
-        for (int i = 0; i < count; ++i)
-            out[i] = bytes[i];
-        return count;
-    }
-    if (scancode == SDL_SCANCODE_PRINTSCREEN) {
-        // The enhanced keyboard wraps Print Screen in a fake Shift.
-        static const uint8_t Make[4] = {0xE0, 0x2A, 0xE0, 0x37};
-        static const uint8_t Release[4] = {0xE0, 0xB7, 0xE0, 0xAA};
-        for (int i = 0; i < 4; ++i)
-            out[i] = pressed ? Make[i] : Release[i];
-        return 4;
-    }
+    if (scancode == SDL_SCANCODE_PAUSE) return PauseSet1Bytes(pressed, ctrl, out);
+    if (scancode == SDL_SCANCODE_PRINTSCREEN) return PrintScreenSet1Bytes(pressed, out);
     const Set1Code* entry = FindSet1(scancode);
     if (entry == nullptr) return 0;
     int count = 0;

@@ -4,12 +4,11 @@
 
 #include <SDL.h>
 
+#include "platform/keys.h"
+
 #include <cstdint>
 
 namespace platform::sdl {
-
-// The most bytes one press or release sends: Pause sends E1 1D 45 E1 9D C5.
-constexpr int MaxSet1Bytes = 6;
 
 // The set 1 bytes of a press or a release of the key, E0h/E1h prefixes included; ctrl says
 // whether a Ctrl key is held (Pause becomes Break). Returns the count, 0 for keys the PC

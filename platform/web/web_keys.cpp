@@ -168,24 +168,10 @@ bool SingleCodePoint(const char* key, uint32_t& codePoint) {
 } // namespace
 
 int Set1BytesForCode(const char* code, bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]) {
-    if (code != nullptr && std::strcmp(code, "Pause") == 0) {
-        // Pause sends its whole sequence on the press and nothing on the release; with Ctrl it
-        // is Break, an E0h-prefixed Scroll Lock.
-        if (!pressed) return 0;
-        static const uint8_t Pause[6] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-        static const uint8_t Break[4] = {0xE0, 0x46, 0xE0, 0xC6};
-        const uint8_t* bytes = ctrl ? Break : Pause;
-        int count = ctrl ? 4 : 6;
-        std::memcpy(out, bytes, static_cast<size_t>(count));
-        return count;
-    }
-    if (code != nullptr && std::strcmp(code, "PrintScreen") == 0) {
-        // The enhanced keyboard wraps Print Screen in a fake Shift.
-        static const uint8_t Make[4] = {0xE0, 0x2A, 0xE0, 0x37};
-        static const uint8_t Release[4] = {0xE0, 0xB7, 0xE0, 0xAA};
-        std::memcpy(out, pressed ? Make : Release, 4);
-        return 4;
-    }
+    if (code != nullptr && std::strcmp(code, "Pause") == 0)
+        return PauseSet1Bytes(pressed, ctrl, out);
+    if (code != nullptr && std::strcmp(code, "PrintScreen") == 0)
+        return PrintScreenSet1Bytes(pressed, out);
     const Set1Code* entry = FindSet1(code);
     if (entry == nullptr) return 0;
     int count = 0;

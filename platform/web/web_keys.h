@@ -3,12 +3,11 @@
 // KeyboardEvent.key to BIOS keys on the menus. Plain C++, so the native tests check it too.
 #pragma once
 
+#include "platform/keys.h"
+
 #include <cstdint>
 
 namespace platform::web {
-
-// The most bytes one press or release sends: Pause sends E1 1D 45 E1 9D C5.
-constexpr int MaxSet1Bytes = 6;
 
 // Modifier bits of a key event as the page reports them.
 constexpr uint8_t EventShift = 1;

@@ -13,7 +13,7 @@ using platform::sdl::MenuKeyFor;
 using platform::sdl::Set1BytesFor;
 
 std::vector<uint8_t> Bytes(SDL_Scancode scancode, bool pressed, bool ctrl = false) {
-    uint8_t out[platform::sdl::MaxSet1Bytes];
+    uint8_t out[platform::MaxSet1Bytes];
     int count = Set1BytesFor(scancode, pressed, ctrl, out);
     return std::vector<uint8_t>(out, out + count);
 }

@@ -11,7 +11,7 @@ using namespace platform::web;
 namespace {
 
 std::vector<uint8_t> Bytes(const char* code, bool pressed, bool ctrl = false) {
-    uint8_t out[MaxSet1Bytes];
+    uint8_t out[platform::MaxSet1Bytes];
     int count = Set1BytesForCode(code, pressed, ctrl, out);
     return std::vector<uint8_t>(out, out + count);
 }
