@@ -55,15 +55,8 @@ echo "installed: $(/usr/games/quibbo --version)"
 
 # A player's first start: an empty folder, a fresh home, no XDG_DATA_HOME, the menu's PATH.
 mkdir "$work/home" "$work/start"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-display=:$(cat "$work/display")
+. tests/xvfb.sh
+start_xvfb "$work" 1024x768x24
 (cd "$work/start" && exec env -i HOME="$work/home" DISPLAY="$display" PATH=/usr/bin:/bin:/usr/games \
     quibbo >"$work/game.out" 2>"$work/game.err") &
 game=$!

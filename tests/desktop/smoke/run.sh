@@ -75,16 +75,10 @@ status=0
     fail "a damaged scores.hgh without a display: $(cat "$work/nodisplay.err")"
 rm -f "$data/scores.hgh"
 
-# A display of its own: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
+# A display of its own.
+. "$(dirname "$0")/../../xvfb.sh"
+start_xvfb "$work" 1280x1024x24
+DISPLAY=$display
 export DISPLAY
 
 start_game() {
