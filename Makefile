@@ -12,17 +12,24 @@ BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock
 DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps
+# The board server (quibbo-board), and the PostgreSQL its tests start a cluster of.
+BOARD_LIBRARIES = libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
+BOARD_PACKAGES = $(BOARD_LIBRARIES) postgresql python3
 
-.PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps golden
+.PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps golden board
 
 deps:
-	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES)
+	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES) $(BOARD_PACKAGES)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DQUIBBO_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The board server alone: build/quibbo-board (docs/board.md).
+board: configure
+	@cmake --build $(BUILD) --target quibbo-board quibbo_data -j $(JOBS)
 
 test: build web web-test-deps
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -31,10 +38,17 @@ test: build web web-test-deps
 # tree is build-emscripten/); the data files come from this build's quibbo-assets.
 WEB_SITE = build-web
 WEB_PACKAGES = emscripten chromium python3
+# The address of the board the site's end screen sends runs to (docs/board.md), written into
+# the site's board-address.js, which is published and kept offline with the rest of the build;
+# empty: no board, and no button.
+BOARD_URL ?=
 web: configure
 	@tools/setup.sh $(WEB_PACKAGES)
 	@cmake --build $(BUILD) --target quibbo_data -j $(JOBS) >/dev/null
-	@tools/web.sh build-emscripten $(abspath $(WEB_SITE)) $(BUILD)/data $(JOBS)
+	@mkdir -p build-emscripten/site
+	@python3 -c 'import json, sys; open(sys.argv[1], "w").write("window.QUIBBO_BOARD = %s;\n" % json.dumps(sys.argv[2]))' \
+	    build-emscripten/site/board-address.js "$(BOARD_URL)"
+	@tools/web.sh build-emscripten $(abspath $(WEB_SITE)) $(BUILD)/data $(JOBS) $(BUILD)/quibbo-assets
 
 serve: web
 	@python3 tools/serve.py $(WEB_SITE) 8000
@@ -59,13 +73,13 @@ play:
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
-# The Debian package, $(BUILD)/deb/quibbo_VERSION_ARCH.deb, built in build-deb/ for /usr with the
+# The Debian packages, $(BUILD)/deb/quibbo_VERSION_ARCH.deb and quibbo-board_VERSION_ARCH.deb, built in build-deb/ for /usr with the
 # program in /usr/games, as Debian keeps games, and with Debian's hardening flags; $(BUILD) keeps
 # its own settings.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 .PHONY: deb
 deb:
-	@tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file
+	@tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file $(BOARD_LIBRARIES)
 	@cmake -S . -B build-deb -DQUIBBO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_INSTALL_BINDIR=games -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
@@ -74,6 +88,23 @@ deb:
 	@rm -f $(BUILD)/deb/quibbo_*.deb
 	@cd build-deb && cpack -G DEB -B "$(abspath $(BUILD))/deb" >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(BUILD)/deb/quibbo_*.deb
+	@packaging/board/deb.sh build-deb $(BUILD)/deb
+
+# The Windows edition, cross-compiled with mingw-w64 into build-windows/ (SDL 2 and GoogleTest
+# from Debian's sources, built there once) and tested under Wine.
+.PHONY: windows
+WINDOWS_BUILD = build-windows/build
+windows:
+	@tools/windows.sh $(JOBS)
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath tools/windows/toolchain.cmake) \
+	    -DCMAKE_BUILD_TYPE=Release -DQUIBBO_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows edition's tests, run under Wine: the unit tests, the runner's and the golden runs,
+# the program under Xvfb beside the Linux build's runner, and the installer.
+.PHONY: windows-test
+windows-test: windows build
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The benchmarks, built in Release in build-bench/; the figures go to $(BUILD)/bench/results.json.
 bench: deps
@@ -105,5 +136,8 @@ golden: build
 format:
 	@tools/format.sh
 
+# Every build folder the targets above make (and CI's sanitizer build); run/ keeps the player's
+# best scores and stays.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_SITE) build-emscripten build-deb build-bench build-fuzz build-windows \
+	    build-sanitize

@@ -11,7 +11,6 @@ must. ltris (SDL 1.2) draws into shared memory as it always does; it runs withou
 QUIBBO has none of either. With QUIBBO_BENCH_SHOTS=FOLDER the window of each game after its
 play is saved there as an xwd picture.
 """
-import glob
 import json
 import os
 import shutil
@@ -21,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from xvfb_display import cpu_ns, Display as ScreenDisplay
 
 BUILD = os.path.abspath(sys.argv[1])
 FIGURES = sys.argv[2]
@@ -40,18 +41,6 @@ ROUNDS = 25
 PRESSES_PER_ROUND = 8
 
 
-def cpu_ns(pid):
-    """Processor time of every thread of the process so far, from the scheduler's account."""
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
-
-
 def peak_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -60,33 +49,9 @@ def peak_kb(pid):
     return 0
 
 
-class Display:
-    """An Xvfb of its own for one game."""
-
-    def __enter__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
-        return self
-
-    def __exit__(self, *_):
-        self.server.terminate()
-        self.server.wait()
-
-    def env(self, extra):
-        env = dict(os.environ, DISPLAY=self.name)
-        env.update(extra)
-        return env
+def Display():
+    """An Xvfb of its own for one game, of the same size for every game."""
+    return ScreenDisplay(SCREEN)
 
 
 def stop(process):

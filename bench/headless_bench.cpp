@@ -8,7 +8,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/system.h"
+#include "platform/pc/system.h"
 #include "tests/soak/soak.h"
 #include "timing_input/timer.h"
 
@@ -54,14 +54,14 @@ void CountFrame(int32_t units) {
 
 // One whole run of the program on the headless machine with the script; its exit code.
 int PlayScript(const std::string& script) {
-    headless::Reset();
+    platform::headless::Reset();
     std::remove("scores.hgh");
-    headless::ScriptError error{};
-    if (!headless::ScheduleKeyScript(script.data(), script.size(), error)) {
+    platform::headless::ScriptError error{};
+    if (!platform::headless::ScheduleKeyScript(script.data(), script.size(), error)) {
         std::fprintf(stderr, "script line %u: %s\n", error.line, error.reason);
         std::exit(1);
     }
-    headless::SetIdleObserver(CountFrame);
+    platform::headless::SetIdleObserver(CountFrame);
     return platform::RunProgram(QuibboProgram);
 }
 

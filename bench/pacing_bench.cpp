@@ -3,6 +3,7 @@
 // Usage: quibbo_bench_pacing FIGURES.json [FRAMES] (FRAMES: of 15000 units; a fifth as many of
 // 45000; the references get three tenths)
 #include "bench/figures.h"
+#include "platform/host/timer_units.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "timing_input/timer.h"
@@ -40,8 +41,7 @@ void SleepWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
     if (missing > 0)
         platform::posix::SleepUntilNanoseconds(
-            MonotonicNanoseconds() +
-            platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(missing)));
+            MonotonicNanoseconds() + platform::NsFromUnits(static_cast<uint64_t>(missing)));
     while (ElapsedTime() < count) {
     }
 }
@@ -49,8 +49,7 @@ void SleepWait(int32_t count) {
 // A fixed margin of one millisecond, then re-reading.
 void FixedMarginWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
-    uint64_t rest =
-        platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(missing > 0 ? missing : 0));
+    uint64_t rest = platform::NsFromUnits(static_cast<uint64_t>(missing > 0 ? missing : 0));
     if (rest > 1000000)
         platform::posix::SleepUntilNanoseconds(MonotonicNanoseconds() + rest - 1000000);
     while (ElapsedTime() < count) {
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
         figures.Add(what + "periods more than 25 us off", pacing.over25Us, "periods", "");
         figures.Add(what + "mean period over nominal", pacing.meanOverPercent, "%", "<= 0.1");
         figures.Add(what + "CPU time / wall time", pacing.cpuPercent, "%", "<= 2");
-        figures.Add(what + "spin margin at the end", platform::sdl::SpinMargin() / 1000.0, "us",
+        figures.Add(what + "spin margin at the end", platform::sdl::SpinMarginNs() / 1000.0, "us",
                     "");
     }
     struct Reference {

@@ -5,8 +5,8 @@
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
 #include "graphics/primitives.h"
-#include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/host/display.h"
 #include "solid_tiles.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ namespace {
 void PreparePages() {
     static bool ready = false;
     if (ready) return;
-    headless::Reset();
+    platform::headless::Reset();
     InitDrawing();
     AllocateSecPage();
     FillSolidTiles();

@@ -1,7 +1,8 @@
 // The web edition's figures in Debian's chromium, from the site served on 127.0.0.1: the site's
-// size, the time to the first title picture, the browser's processor time while a game runs,
-// the mean frame period over a minute of play, and the time from a key's keydown event to the
-// canvas showing the moved piece.
+// size, the time to the first title picture, the browser's processor time while a game runs (by
+// process, and beside a reference page's), the mean frame period over a minute of play, the time
+// from a key's keydown event to the canvas showing the moved piece, and Chromium's profile of
+// the page's own time in play.
 // Usage: node bench/web_bench.js SITE OUT_FILE
 'use strict';
 
@@ -22,27 +23,87 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Processor time (user and system, in seconds) of a process and all its descendants.
-function treeCpuSeconds(rootPid) {
+// Processor time (user and system, in seconds) of a process and all its descendants, by the
+// kind of each process (Chromium's --type: renderer, gpu-process, utility; the browser itself
+// has none): the browser, the page's renderer, the GPU process (which composites even without a
+// GPU) and the utilities.
+function cpuByKind(rootPid) {
   const parents = new Map();
-  const times = new Map();
+  const found = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       parents.set(Number(entry), Number(fields[1]));
-      times.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      const type = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8'));
+      // Clock ticks of 10 ms (USER_HZ).
+      found.push([Number(entry), type ? type[1] : 'browser',
+                  (Number(fields[11]) + Number(fields[12])) / 100]);
     } catch (error) { /* the process ended meanwhile */ }
   }
-  let ticks = 0;
-  for (const [pid, time] of times) {
-    for (let p = pid; p > 1; p = parents.get(p)) {
-      if (p === rootPid) { ticks += time; break; }
-      if (!parents.has(p)) break;
+  const kinds = {};
+  for (const [pid, kind, seconds] of found) {
+    for (let p = pid; p > 1 && parents.has(p); p = parents.get(p)) {
+      if (p !== rootPid) continue;
+      kinds[kind] = (kinds[kind] || 0) + seconds;
+      break;
     }
   }
-  return ticks / 100; // clock ticks of 10 ms (USER_HZ)
+  return kinds;
+}
+
+// The same, all kinds together.
+function treeCpuSeconds(rootPid) {
+  return Object.values(cpuByKind(rootPid)).reduce((sum, seconds) => sum + seconds, 0);
+}
+
+// The share of each kind of process in a span, from two readings of cpuByKind.
+function kindShares(before, after, seconds) {
+  return Object.keys(after).sort().map((kind) =>
+    `${kind} ${Math.round((after[kind] - (before[kind] || 0)) / seconds * 1000) / 10}%`).join(', ');
+}
+
+// The page's own JavaScript and WebAssembly by where the time goes: the functions with the most
+// samples of Chromium's profiler (every 100 us) over a span of play.
+function topFunctions(profile, count) {
+  const self = new Map();
+  const total = profile.samples.length;
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const hits = new Map();
+  for (const id of profile.samples) hits.set(id, (hits.get(id) || 0) + 1);
+  for (const [id, n] of hits) {
+    const frame = byId.get(id).callFrame;
+    const name = (frame.functionName || '(anonymous)') + (frame.url ? ' ' + path.basename(frame.url).replace(/\.[0-9a-f]{10}\./, '.') : '');
+    self.set(name, (self.get(name) || 0) + n);
+  }
+  return [...self].sort((a, b) => b[1] - a[1]).slice(0, count)
+    .map(([name, n]) => `${name} ${Math.round(n / total * 1000) / 10}%`).join('; ');
+}
+
+// The reference page: a 320 x 200 canvas drawn 80 times a second, shown enlarged as the game's
+// is, and nothing else; the browser's processor time over seconds of it.
+async function referenceCpu(browser, pid, seconds) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+  await page.setContent('<body style="margin:0;background:#000"><canvas id="c" width="320" ' +
+    'height="200" style="width:960px;height:600px"></canvas></body>');
+  await page.evaluate(() => {
+    const context = document.getElementById('c').getContext('2d', { alpha: false });
+    const image = new ImageData(320, 200);
+    let tick = 0;
+    setInterval(() => {
+      image.data.fill(tick++ % 256);
+      context.putImageData(image, 0, 0);
+    }, 12.5);
+  });
+  await page.waitForTimeout(1000);
+  const before = treeCpuSeconds(pid);
+  const kinds = cpuByKind(pid);
+  await page.waitForTimeout(seconds * 1000);
+  const used = treeCpuSeconds(pid) - before;
+  const shares = kindShares(kinds, cpuByKind(pid), seconds);
+  await page.close();
+  return { percent: Math.round(used / seconds * 1000) / 10, shares };
 }
 
 // The browser this process started (Playwright's child).
@@ -143,6 +204,10 @@ async function main() {
     });
     figure(`web keydown event to canvas, median of ${latencies.length}`,
            Math.round(median(latencies) * 100) / 100, 'ms', '<= 7');
+    const sorted = [...latencies].sort((a, b) => a - b);
+    figure('web keydown event to canvas, 99th percentile',
+           Math.round(sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.99))] * 100) / 100,
+           'ms', '<= 14');
     await page.keyboard.down('Escape');
     await page.waitForTimeout(100);
     await page.keyboard.up('Escape');
@@ -153,6 +218,7 @@ async function main() {
     const pid = chromiumPid();
     let cpuSeconds = 0;
     let playedMs = 0;
+    const kindsBefore = pid ? cpuByKind(pid) : {};
     while (playedMs < 60000) {
       await page.keyboard.press('p');
       await page.waitForTimeout(200);
@@ -169,9 +235,33 @@ async function main() {
       if (stillInGame) break;
       playedMs += Date.now() - started;
       if (pid) cpuSeconds += treeCpuSeconds(pid) - cpuBefore;
+
       await page.waitForTimeout(200);
     }
-    if (pid) figure('web browser CPU while a game runs', Math.round(cpuSeconds / (playedMs / 1000) * 1000) / 10, '% of a core', '<= 10');
+    if (pid) {
+      const percent = Math.round(cpuSeconds / (playedMs / 1000) * 1000) / 10;
+      figure('web browser CPU while a game runs', percent, '% of a core', '<= 5');
+      console.log('web CPU by process while games run: ' +
+                  kindShares(kindsBefore, cpuByKind(pid), playedMs / 1000));
+      const reference = await referenceCpu(browser, pid, 20);
+      console.log('web reference page CPU by process: ' + reference.shares);
+      figure('web reference page CPU (320 x 200 canvas drawn 80 times a second)', reference.percent,
+             '% of a core', '');
+      figure('web browser CPU while a game runs, to the reference page\'s',
+             Math.round(percent / reference.percent * 100) / 100, 'times', '<= 2');
+    }
+
+    // Chromium's profiler over ten seconds of another game, after the figures: where the page's
+    // own time goes.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+    await page.keyboard.press('p');
+    await page.waitForTimeout(200);
+    await cdp.send('Profiler.start');
+    await page.waitForTimeout(10000);
+    const { profile } = await cdp.send('Profiler.stop');
+    console.log('web profile of ten seconds of play, self time: ' + topFunctions(profile, 8));
 
     // The frames of play, in runs one period apart; the gaps between games are left out (a line
     // clear's steps are three periods long and end a run too).
@@ -189,7 +279,7 @@ async function main() {
     }
     const meanUnits = spanMs / frames * 1193182 / 1000;
     figure(`web mean frame period over ${frames} frames`, Math.round(meanUnits * 10) / 10, 'timer units', '');
-    figure('web mean frame period, off by', Math.round(Math.abs(meanUnits - 15000) / 15000 * 100000) / 1000, '%', '<= 0.1');
+    figure('web mean frame period, off by', Math.round(Math.abs(meanUnits - 15000) / 15000 * 100000) / 1000, '%', '<= 0.05');
   } finally {
     await browser.close();
     server.stop();

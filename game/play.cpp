@@ -7,7 +7,7 @@
 #include "graphics/pages.h"
 #include "graphics/picture.h"
 #include "graphics/primitives.h"
-#include "platform/random.h"
+#include "platform/pc/random.h"
 #include "scores/name_entry.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"

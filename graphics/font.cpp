@@ -1,8 +1,8 @@
 #include "graphics/font.h"
 
 #include "graphics/pages.h"
-#include "platform/checked_files.h"
-#include "platform/system.h"
+#include "platform/pc/checked_files.h"
+#include "platform/pc/system.h"
 
 #include <cstring>
 

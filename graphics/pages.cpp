@@ -1,7 +1,7 @@
 #include "graphics/pages.h"
 
-#include "platform/system.h"
-#include "platform/video.h"
+#include "platform/pc/system.h"
+#include "platform/pc/video.h"
 
 uint16_t SecPage = 0;
 platform::FarPointer SecPageBlock = {0, 0};

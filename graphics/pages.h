@@ -2,7 +2,7 @@
 // visible page and the off-screen page, and the page that drawing goes to.
 #pragma once
 
-#include "platform/memory.h"
+#include "platform/pc/memory.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "graphics/palette_tiles.h"
 
 #include "graphics/pages.h"
-#include "platform/checked_files.h"
-#include "platform/system.h"
+#include "platform/pc/checked_files.h"
+#include "platform/pc/system.h"
 
 uint8_t PaletteTable[768] = {};
 SpriteImage TileSet[TileCount + 1] = {};

@@ -1,8 +1,8 @@
 #include "graphics/picture.h"
 
 #include "graphics/pages.h"
-#include "platform/checked_files.h"
-#include "platform/system.h"
+#include "platform/pc/checked_files.h"
+#include "platform/pc/system.h"
 
 void LoadPicture(uint16_t x, uint16_t y, const char* fileName) {
     platform::FileHandle handle = platform::CheckedOpenForReading(fileName, "LoadPicture");

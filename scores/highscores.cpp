@@ -1,7 +1,7 @@
 #include "scores/highscores.h"
 
-#include "platform/checked_files.h"
-#include "platform/system.h"
+#include "platform/pc/checked_files.h"
+#include "platform/pc/system.h"
 
 #include <cstring>
 
@@ -9,9 +9,6 @@ HighScoreList HighScoreTable = {};
 const char HighScoreFileName[] = "scores.hgh";
 
 namespace {
-
-// DOS's "file not found": the one open failure that means a first start.
-constexpr uint16_t FileNotFound = 2;
 
 struct DefaultLine {
     const char* name; // code page 437
@@ -62,7 +59,8 @@ bool LoadHighScores(HighScoreList& table, const char* fileName) {
     // absent: any other failure would have the default list written over a list that exists.
     platform::FileHandle handle = 0;
     uint16_t error = platform::OpenFile(fileName, handle);
-    if (error == FileNotFound) return false;
+    // "File not found" is the one open failure that means a first start.
+    if (error == platform::ErrorFileNotFound) return false;
     if (error != 0) platform::RunError(error, "LoadHighScores", fileName);
     platform::CheckedClose(handle, "LoadHighScores", fileName);
     handle = platform::CheckedOpen(fileName, "LoadHighScores");

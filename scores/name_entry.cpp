@@ -5,7 +5,7 @@
 #include "graphics/pages.h"
 #include "graphics/picture.h"
 #include "graphics/primitives.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "scores/highscores.h"
 #include "timing_input/last_key.h"
 #include "timing_input/timer.h"

@@ -116,6 +116,12 @@ TEST_F(AssetsToolTest, IconsGoIntoTheIconThemesFolders) {
                   std::make_pair(static_cast<uint32_t>(size), static_cast<uint32_t>(size)))
             << name;
     }
+    // The web edition's sizes, named on the command line.
+    ASSERT_EQ(RunTool("icons web 192 512").code, 0);
+    EXPECT_EQ(PngSize("web/512x512/apps/quibbo.png"), std::make_pair(512u, 512u));
+    EXPECT_FALSE(FileExists("web/16x16/apps/quibbo.png"));
+    for (const char* size : {"7", "513", "x", "1e2"})
+        EXPECT_EQ(RunTool(std::string("icons bad ") + size).code, 2) << size;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The display arithmetic of the windowed backends: the 4:3 viewport, the window and prescale
 // sizes and the DAC's colours at 8 bits.
-#include "platform/display.h"
+#include "platform/host/display.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,28 @@ TEST(Display, TheViewportIsTheLargestCentred4To3Rectangle) {
     };
     for (const Case& c : cases) {
         DisplayRect view = platform::AspectViewport(c.width, c.height);
+        EXPECT_EQ(view.x, c.view.x) << c.width << "x" << c.height;
+        EXPECT_EQ(view.y, c.view.y) << c.width << "x" << c.height;
+        EXPECT_EQ(view.width, c.view.width) << c.width << "x" << c.height;
+        EXPECT_EQ(view.height, c.view.height) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Display, SharpScalingTakesWholeFactorsThatKeepThePixelsTall) {
+    struct Case {
+        int32_t width, height;
+        DisplayRect view;
+    };
+    const Case cases[] = {
+        {1600, 1200, {0, 0, 1600, 1200}},    // 5 across, 6 down: exactly 4:3
+        {1920, 1080, {320, 40, 1280, 1000}}, // 4 across, 5 down
+        {1000, 850, {20, 25, 960, 800}},     // 3 across, 4 down
+        {700, 400, {30, 0, 640, 400}},       // 2 across, 2 down
+        {330, 210, {5, 5, 320, 200}},
+        {300, 225, {0, 0, 300, 225}}, // too small for whole factors: the smooth 4:3 viewport
+    };
+    for (const Case& c : cases) {
+        DisplayRect view = platform::SharpViewport(c.width, c.height);
         EXPECT_EQ(view.x, c.view.x) << c.width << "x" << c.height;
         EXPECT_EQ(view.y, c.view.y) << c.width << "x" << c.height;
         EXPECT_EQ(view.width, c.view.width) << c.width << "x" << c.height;
@@ -154,6 +176,49 @@ TEST(Display, TheScaledPictureSamplesTheNearestPixelInTheChangedAreaOnly) {
             EXPECT_EQ(wrong, 0) << "view " << view.width << "x" << view.height << " part " << part.x
                                 << "," << part.y << " " << part.width << "x" << part.height;
         }
+}
+
+TEST(Display, APausedWindowShowsTheGamesPictureDimmedWithTheWordOverIt) {
+    std::vector<uint8_t> picture(64000);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<uint8_t>(i * 7 % 256);
+    const std::vector<uint8_t> before = picture;
+    uint32_t colours[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | (255 - i) << 16 | i << 8 | (i * 3 % 256);
+    std::vector<uint32_t> paused(64000);
+    platform::ComposePausedPicture(picture.data(), colours, paused.data());
+    EXPECT_EQ(picture, before) << "the game's own screen is left as it is";
+    int letters = 0;
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 320; ++x) {
+            uint32_t colour = colours[picture[y * 320 + x]];
+            uint32_t dimmed = 0xFF000000u | (colour >> 16 & 0xFF) / 3 << 16 |
+                              (colour >> 8 & 0xFF) / 3 << 8 | (colour & 0xFF) / 3;
+            bool letter = platform::InPausedWord(x, y);
+            letters += letter;
+            ASSERT_EQ(paused[y * 320 + x], letter ? 0xFFFFFFFFu : dimmed) << x << "," << y;
+            bool inWord = x >= platform::PausedWordX && y >= platform::PausedWordY &&
+                          x < platform::PausedWordX + platform::PausedWordWidth &&
+                          y < platform::PausedWordY + platform::PausedWordHeight;
+            if (letter) {
+                ASSERT_TRUE(inWord) << x << "," << y;
+            }
+        }
+    // P, a, u, s, e, d: 15 + 14 + 12 + 13 + 14 + 16 cells of 3 x 3 pixels, in the middle.
+    EXPECT_EQ(letters, 84 * 9);
+    EXPECT_EQ(platform::PausedWordX * 2 + platform::PausedWordWidth, 320 - 1);
+    EXPECT_EQ(platform::PausedWordY * 2 + platform::PausedWordHeight, 200 - 1);
+
+    // Enlarged into a window as the palette indices are.
+    const DisplayRect view{10, 0, 640, 480};
+    std::vector<uint32_t> out(660 * 480), expected(660 * 480);
+    platform::DrawScaledPixels(paused.data(), view, view, reinterpret_cast<uint8_t*>(out.data()),
+                               660 * 4);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x)
+            expected[y * 660 + x + 10] = paused[y * 200 / 480 * 320 + x * 320 / 640];
+    EXPECT_EQ(out, expected);
 }
 
 } // namespace

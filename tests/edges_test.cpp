@@ -15,11 +15,11 @@ TEST_F(EdgesTest, IntervalsAcrossTheTickCountWrapMeasureAsAnyOther) {
     // Put the 32-bit tick count two ticks before it wraps to 0.
     uint64_t clock = platform::backend::ClockUnits();
     uint64_t wrapUnits = (uint64_t{1} << 48) - 2 * 65536;
-    headless::AdvanceClock(wrapUnits - clock + (uint64_t{1} << 48));
+    platform::headless::AdvanceClock(wrapUnits - clock + (uint64_t{1} << 48));
     TimerOverhead = 0;
     MarkTime();
     EXPECT_EQ(TimerMark.ticks, 0xFFFFFFFEu);
-    headless::AdvanceClock(5 * 65536);
+    platform::headless::AdvanceClock(5 * 65536);
     int32_t elapsed = ElapsedTime();
     EXPECT_LT(TimerNow.ticks, 4u) << "the count wrapped";
     EXPECT_GE(elapsed, 5 * 65536);
@@ -38,7 +38,7 @@ TEST_F(EdgesTest, BestScoresFilesOfEveryLengthLoadOrStopWithError100) {
     for (size_t place = 0; place < 10; ++place)
         full[place * 25] = static_cast<uint8_t>(place * 2);
     for (size_t length = 0; length <= full.size(); ++length) {
-        headless::Reset();
+        platform::headless::Reset();
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);
         std::vector<uint8_t> file(full.begin(), full.begin() + static_cast<long>(length));
         WriteFileBytes("scores.hgh", file);

@@ -4,7 +4,7 @@
 // moment, and leave "scores.hgh" whole and nothing else behind.
 #include "game/program.h"
 #include "platform/headless/script.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "runner_support.h"
 #include "support.h"
 
@@ -17,8 +17,8 @@
 
 namespace {
 
-using headless::FileOperation;
-using headless::ShortTransfer;
+using platform::headless::FileOperation;
+using platform::headless::ShortTransfer;
 
 // P, a game of bars stacked in the middle with Down held (18 locks, 180 points, enough for the
 // default list's place 10), a name, Enter and Q.
@@ -43,17 +43,17 @@ bool NoFreshFile = false;
 
 Outcome RunWhole(bool withScores, const std::vector<uint8_t>& previous, FileOperation operation,
                  const char* file, uint16_t error, uint16_t nth, bool inject) {
-    headless::Reset();
+    platform::headless::Reset();
     std::remove("scores.hgh");
     if (withScores) WriteFileBytes("scores.hgh", previous);
     if (NoFreshFile)
         for (uint16_t save : {1, 2})
-            headless::InjectFault(FileOperation::Create, "scores.hgh", 5, save);
-    headless::ScriptError scriptError{};
-    EXPECT_TRUE(headless::ScheduleKeyScript(WholeRun, sizeof WholeRun - 1, scriptError));
+            platform::headless::InjectFault(FileOperation::Create, "scores.hgh", 5, save);
+    platform::headless::ScriptError scriptError{};
+    EXPECT_TRUE(platform::headless::ScheduleKeyScript(WholeRun, sizeof WholeRun - 1, scriptError));
     std::vector<uint8_t> bars(40, 5);
-    headless::SetPieceKinds(bars.data(), static_cast<uint16_t>(bars.size()));
-    if (inject) headless::InjectFault(operation, file, error, nth);
+    platform::headless::SetPieceKinds(bars.data(), static_cast<uint16_t>(bars.size()));
+    if (inject) platform::headless::InjectFault(operation, file, error, nth);
     testing::internal::CaptureStderr();
     int code = platform::RunProgram(QuibboProgram);
     Outcome outcome{code, testing::internal::GetCapturedStderr(), platform::GetVideoMode(),
@@ -105,20 +105,20 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
             };
             std::vector<Step> steps;
             std::map<std::pair<int, std::string>, uint16_t> last;
-            for (int i = 0; i < headless::TracedCount(); ++i) {
-                const auto& op = headless::TracedAt(i);
+            for (int i = 0; i < platform::headless::TracedCount(); ++i) {
+                const auto& op = platform::headless::TracedAt(i);
                 last[{static_cast<int>(op.operation), op.name}] = op.nth;
             }
             // Start-up reads the list in text mode; the palette is the first file after it.
             bool textMode = true;
-            for (int i = 0; i < headless::TracedCount(); ++i) {
-                const auto& op = headless::TracedAt(i);
+            for (int i = 0; i < platform::headless::TracedCount(); ++i) {
+                const auto& op = platform::headless::TracedAt(i);
                 if (std::strcmp(op.name, "klotzo.pal") == 0) textMode = false;
                 uint16_t count = last[{static_cast<int>(op.operation), op.name}];
                 bool keep = count <= 12 || op.nth <= 2 || op.nth == count / 2 || op.nth == count;
                 if (keep) steps.push_back({op.operation, op.name, op.nth, textMode});
             }
-            ASSERT_LT(headless::TracedCount(), headless::TraceCapacity);
+            ASSERT_LT(platform::headless::TracedCount(), platform::headless::TraceCapacity);
 
             for (const Step& step : steps) {
                 const bool transfer =
@@ -127,8 +127,8 @@ TEST_F(FailureWalkTest, EveryFileOperationOfAWholeRunFailsCleanly) {
                 const int expected = step.operation == FileOperation::Read    ? 100
                                      : step.operation == FileOperation::Write ? 101
                                                                               : 5;
-                std::string what = std::string(headless::OperationName(step.operation)) + ":" +
-                                   step.file + " #" + std::to_string(step.nth) + how;
+                std::string what = std::string(platform::headless::OperationName(step.operation)) +
+                                   ":" + step.file + " #" + std::to_string(step.nth) + how;
                 Outcome outcome = RunWhole(withScores, previous, step.operation, step.file.c_str(),
                                            error, step.nth, true);
                 ++injected;

@@ -2,7 +2,7 @@
 // advance, the space, skipped characters and the German letters.
 #include "asset_bytes.h"
 #include "graphics/font.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <cstring>
 
@@ -82,7 +82,7 @@ TEST_F(FontTest, FontEndingInsideGlyph75Stops) {
     const size_t pixels = 2 * TestWidth(75);
     for (size_t cut : {size_t{1}, pixels, pixels + 3}) {
         WriteFileBytes("yellow.fnx", std::vector<uint8_t>(file.begin(), file.end() - cut));
-        headless::ResetFiles();
+        platform::headless::ResetFiles();
         EXPECT_EQ(StopReport([] { LoadFont("yellow.fnx"); }),
                   "100 Runtime error 100 at LoadFont yellow.fnx")
             << cut;
@@ -107,7 +107,7 @@ TEST_F(FontTest, GlyphRecordsThatDoNotFitTheirSlotAreInvalidData) {
                 file.insert(file.end(), glyph.begin(), glyph.end());
             }
             WriteFileBytes("yellow.fnx", file);
-            headless::ResetFiles();
+            platform::headless::ResetFiles();
             EXPECT_EQ(StopReport([] { LoadFont("yellow.fnx"); }),
                       c.fits ? "returned " : "013 Runtime error 013 at LoadFont yellow.fnx")
                 << c.width << "x" << c.height << " in glyph " << int{n};

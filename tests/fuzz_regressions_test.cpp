@@ -40,11 +40,10 @@ TEST_F(FuzzRegressionsTest, EveryFindingNowStopsWithAReportOrLoads) {
         const std::string name = entry.path().filename().string();
         for (const Loader& loader : Loaders) {
             if (name.rfind(loader.prefix, 0) != 0) continue;
-            headless::Reset();
+            platform::headless::Reset();
             InitDrawing();
             AllocateSecPage();
-            std::filesystem::copy_file(entry.path(), loader.fileName,
-                                       std::filesystem::copy_options::overwrite_existing);
+            CopyFileOver(entry.path().string(), loader.fileName);
             testing::internal::CaptureStderr();
             int code = RunUntilEnd(loader.load);
             std::string report = testing::internal::GetCapturedStderr();

@@ -49,7 +49,7 @@ void WritePictures() {
 
 Screen CaptureScreen() {
     Screen screen;
-    headless::CaptureScreen(screen.pixels);
+    platform::headless::CaptureScreen(screen.pixels);
     return screen;
 }
 
@@ -67,10 +67,10 @@ namespace {
 
 uint64_t MeasureStep(int32_t units) {
     MarkTime();
-    uint64_t from = headless::Now();
+    uint64_t from = platform::headless::Now();
     WaitUntilElapsed(units);
     MarkTime();
-    return headless::Now() - from;
+    return platform::headless::Now() - from;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::Restart() {
-    headless::Reset();
+    platform::headless::Reset();
     // A run stopped in the middle of a game leaves the game's own flag behind.
     KeyboardHandlerInstalled = 0;
     InitDrawing();
@@ -95,7 +95,7 @@ void GameTest::Restart() {
     FillSolidGlyphs();
     framePeriod = MeasureStep(FrameUnits);
     passPeriod = MeasureStep(NameEntryUnits);
-    start = headless::Now();
+    start = platform::headless::Now();
 }
 
 uint64_t GameTest::InWaitOf(int k, uint64_t period) const {
@@ -107,9 +107,9 @@ void GameTest::ScheduleHeld(const HeldKey* keys, size_t count, uint64_t period) 
     for (size_t i = 0; i < count; ++i) {
         const platform::KeyInfo* key = platform::FindKey(keys[i].name);
         ASSERT_NE(key, nullptr) << keys[i].name;
-        headless::ScheduleKey(InWaitOf(keys[i].from - 1, period), *key, 0, true);
+        platform::headless::ScheduleKey(InWaitOf(keys[i].from - 1, period), *key, 0, true);
         if (keys[i].to != 0)
-            headless::ScheduleKey(InWaitOf(keys[i].to - 1, period), *key, 0, false);
+            platform::headless::ScheduleKey(InWaitOf(keys[i].to - 1, period), *key, 0, false);
     }
 }
 

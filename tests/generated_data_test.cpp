@@ -6,8 +6,8 @@
 #include "graphics/font.h"
 #include "graphics/palette_tiles.h"
 #include "graphics/picture.h"
-#include "platform/cp437.h"
-#include "platform/video.h"
+#include "platform/host/cp437.h"
+#include "platform/pc/video.h"
 
 #include <algorithm>
 #include <cmath>

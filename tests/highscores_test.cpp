@@ -1,7 +1,8 @@
 // The best-scores list: the default file byte for byte, insertion, damaged and failing files.
-#include "platform/files.h"
+#include "default_scores.h"
 #include "platform/headless/file_faults.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/files.h"
 #include "scores/highscores.h"
 #include "support.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-using headless::FileOperation;
-using headless::ShortTransfer;
+using platform::headless::FileOperation;
+using platform::headless::ShortTransfer;
 
 class HighScoresTest : public HeadlessTest {
   protected:
@@ -46,13 +47,10 @@ TEST_F(HighScoresTest, FirstStartWritesTheDefaultList) {
     for (uint8_t b : {0xE8, 0x03, 0x00, 0x00})
         expected.push_back(b);
     EXPECT_EQ(first, expected);
-    const char* names[10] = {"   Glass Otter",       "     presents",      "      QUIBBO",
-                             "------------------",   "    Written by",     " Kettenbrucker F.",
-                             "       1994",          "------------------", " Kannst Du mich",
-                             "hier rausdr\x84ngen ?"};
+    EXPECT_EQ(file, DefaultScoresFile());
     for (uint8_t place = 1; place <= 10; ++place) {
-        EXPECT_EQ(Name(place), names[place - 1]);
-        EXPECT_EQ(EntryScore(HighScoreTable[place - 1]), 1100 - 100 * place);
+        EXPECT_EQ(Name(place), DefaultScoreNames[place - 1]);
+        EXPECT_EQ(EntryScore(HighScoreTable[place - 1]), DefaultScoreOf(place));
     }
     EXPECT_EQ(file[9 * 25], 18);
     EXPECT_EQ(file[9 * 25 + 12], 0x84);
@@ -67,7 +65,7 @@ TEST_F(HighScoresTest, InsertionPlaces) {
     for (Case c : {Case{650, 5, "       1994"}, Case{700, 4, "       1994"},
                    Case{100, 10, "------------------"}, Case{5000, 1, "       1994"}}) {
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);
-        headless::Reset();
+        platform::headless::Reset();
         std::remove("scores.hgh");
         LoadOrCreateHighScores();
         Insert("Neu", c.score);
@@ -82,7 +80,7 @@ TEST_F(HighScoresTest, InsertionPlaces) {
     }
     // The tie goes above: the earlier 700 is now at place 5.
     std::memset(HighScoreTable, 0, sizeof HighScoreTable);
-    headless::Reset();
+    platform::headless::Reset();
     std::remove("scores.hgh");
     LoadOrCreateHighScores();
     Insert("Tie", 700);
@@ -160,9 +158,9 @@ TEST_F(HighScoresTest, AFailedSaveKeepsThePreviousFile) {
     };
     for (const Case& c : cases) {
         WriteFileBytes("scores.hgh", before);
-        headless::ResetFiles();
+        platform::headless::ResetFiles();
         for (const Fault& fault : c.faults)
-            headless::InjectFault(fault.operation, "scores.hgh", fault.error, fault.nth);
+            platform::headless::InjectFault(fault.operation, "scores.hgh", fault.error, fault.nth);
         testing::internal::CaptureStderr();
         int code = RunUntilEnd([] { SaveHighScores(HighScoreTable, "scores.hgh"); });
         std::string errors = testing::internal::GetCapturedStderr();
@@ -198,9 +196,15 @@ TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
         return s;
     };
 
+    // Each list below is planted as a copy of the game would find it at its start; a list changed
+    // behind a running copy's back is another copy's save, whose lines the save would keep.
+    auto plant = [&](const char* path) {
+        WriteFileBytes(path, before);
+        platform::headless::ResetFiles();
+    };
     // A private list stays private; as root, another user's list stays theirs.
     for (mode_t mode : {0600, 0640, 0664}) {
-        WriteFileBytes("scores.hgh", before);
+        plant("scores.hgh");
         ASSERT_EQ(::chmod("scores.hgh", mode), 0);
         const bool root = ::geteuid() == 0;
         if (root) {
@@ -218,7 +222,7 @@ TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
     // A link into a synced folder: the target changes, the link stays, nothing is left beside.
     std::remove("scores.hgh");
     ASSERT_EQ(::mkdir("synced", 0755), 0);
-    WriteFileBytes("synced/list.hgh", before);
+    plant("synced/list.hgh");
     ASSERT_EQ(::symlink("synced/list.hgh", "scores.hgh"), 0);
     SaveHighScores(HighScoreTable, "scores.hgh");
     EXPECT_TRUE(S_ISLNK(status("scores.hgh").st_mode));
@@ -229,7 +233,7 @@ TEST_F(HighScoresTest, ASaveKeepsWhatTheListIsOnTheDisk) {
     std::filesystem::remove_all("synced");
 
     // A list with a second hard link is rewritten in place, so both names keep showing it.
-    WriteFileBytes("scores.hgh", before);
+    plant("scores.hgh");
     ASSERT_EQ(::link("scores.hgh", "backup.hgh"), 0);
     SaveHighScores(HighScoreTable, "scores.hgh");
     EXPECT_EQ(ReadFileBytes("backup.hgh"), saved);
@@ -272,8 +276,8 @@ TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
     // stays as it was; only a missing file means a first start.
     WriteFileBytes("scores.hgh", std::vector<uint8_t>(250, 3));
     for (uint16_t error : {5, 4, 29}) {
-        headless::Reset();
-        headless::InjectFault(FileOperation::Open, "scores.hgh", error, 1);
+        platform::headless::Reset();
+        platform::headless::InjectFault(FileOperation::Open, "scores.hgh", error, 1);
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunUntilEnd(LoadOrCreateHighScores), error);
         char line[64];
@@ -286,8 +290,8 @@ TEST_F(HighScoresTest, AListThatCannotBeOpenedIsNeverReplacedByTheDefaults) {
 
 TEST_F(HighScoresTest, AnUncreatableFileStopsWithItsErrorNumber) {
     // Neither a fresh file nor the list itself: the trial open at the start is the first open.
-    headless::InjectFault(FileOperation::Create, "scores.hgh", 5, 1);
-    headless::InjectFault(FileOperation::Open, "scores.hgh", 5, 2);
+    platform::headless::InjectFault(FileOperation::Create, "scores.hgh", 5, 1);
+    platform::headless::InjectFault(FileOperation::Open, "scores.hgh", 5, 2);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunUntilEnd(LoadOrCreateHighScores), 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,9 @@ const char* const Expected[4] = {
 };
 
 TEST(IconArt, EverySizeShowsTheSamePiecesOnAClearGround) {
-    for (int size : art::IconSizes) {
+    std::vector<int> sizes(std::begin(art::IconSizes), std::end(art::IconSizes));
+    sizes.insert(sizes.end(), std::begin(art::WebIconSizes), std::end(art::WebIconSizes));
+    for (int size : sizes) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> pixels = art::IconPixels(size);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(size) * size);

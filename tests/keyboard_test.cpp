@@ -1,10 +1,10 @@
 // The keyboard state handler: the table it keeps, the vector it borrows and gives back, and
 // where keys go while it is in.
 #include "platform/backend.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/timer.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/timer.h"
 #include "support.h"
 #include "timing_input/keyboard.h"
 
@@ -68,12 +68,12 @@ TEST_F(KeyboardTest, InstallingClearsTheTableAndTwiceChangesNothing) {
 }
 
 TEST_F(KeyboardTest, KeysDuringPlayNeverReachTheBiosButKeysTypedAheadStay) {
-    headless::ScheduleCharacter(100, 'p');
-    headless::ScheduleKey(1000, *platform::FindKey("Left"), 0, true);
-    headless::ScheduleCharacter(1100, 'x');
-    headless::ScheduleKey(1200, *platform::FindKey("Left"), 0, false);
-    headless::ScheduleKey(1300, *platform::FindKey("Down"), 0, true);
-    headless::ScheduleCharacter(3000, 'q');
+    platform::headless::ScheduleCharacter(100, 'p');
+    platform::headless::ScheduleKey(1000, *platform::FindKey("Left"), 0, true);
+    platform::headless::ScheduleCharacter(1100, 'x');
+    platform::headless::ScheduleKey(1200, *platform::FindKey("Left"), 0, false);
+    platform::headless::ScheduleKey(1300, *platform::FindKey("Down"), 0, true);
+    platform::headless::ScheduleCharacter(3000, 'q');
     platform::IdleHint(500);
     InstallKeyboardHandler();
     platform::IdleHint(550);

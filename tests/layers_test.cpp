@@ -1,5 +1,6 @@
 // The layers, checked in the sources themselves: the game's modules reach the machine only
-// through the seam headers of platform/, and no module includes one that includes it back.
+// through the modelled PC of platform/pc/, the PC reaches the backends only through their
+// contract, and no module includes one that includes it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +18,13 @@ namespace {
 // The folders of the game's own modules.
 const char* const GameFolders[] = {"game", "graphics", "timing_input", "scores"};
 
-// The seam: what a PC offered, declared for the game. platform/backend.h and every other header
-// of platform/ (cp437.h, keys.h, display.h ...) are for the backends.
-const std::set<std::string> SeamHeaders = {
-    "platform/checked_files.h", "platform/files.h", "platform/interrupts.h", "platform/keyboard.h",
-    "platform/memory.h",        "platform/ports.h", "platform/random.h",     "platform/system.h",
-    "platform/timer.h",         "platform/video.h"};
+// The modelled PC, which the game's modules may use: every header of this folder. The contract of
+// the backends (platform/backend.h) and the host code they share (platform/host/) are theirs.
+const std::string PcFolder = "platform/pc/";
+
+// The one header outside its folder that the PC includes: what it needs from a backend, and the
+// input tap that a recording fills in. Host code and the backends' folders stay out of the PC.
+const std::string ContractHeader = "platform/backend.h";
 
 // The C++ standard library's headers, the C library's among them in their <c...> names.
 const std::set<std::string> StandardHeaders = {"algorithm",
@@ -138,6 +140,18 @@ bool InGameFolder(const std::string& relative) {
     return false;
 }
 
+bool InPcFolder(const std::string& relative) {
+    return relative.rfind(PcFolder, 0) == 0;
+}
+
+// Whether a file of the game's modules or of the PC may include this one of the tree: the game
+// its own modules and the PC, the PC itself and the contract.
+bool MayInclude(const std::string& relative, const std::string& included) {
+    if (InPcFolder(included)) return true;
+    if (InGameFolder(relative)) return InGameFolder(included);
+    return included == ContractHeader;
+}
+
 // Every fault of the tree under root, one line each; none when the layers hold.
 std::vector<std::string> LayerFaults(const fs::path& root) {
     std::vector<std::string> faults;
@@ -154,10 +168,9 @@ std::vector<std::string> LayerFaults(const fs::path& root) {
                 if (include.quoted && fs::exists(root / include.name) &&
                     ModuleOf(include.name) != module)
                     uses[module].insert(ModuleOf(include.name));
-                if (!InGameFolder(relative)) continue;
-                bool allowed = include.quoted ? SeamHeaders.count(include.name) != 0 ||
-                                                    (InGameFolder(include.name) &&
-                                                     fs::exists(root / include.name))
+                if (!InGameFolder(relative) && !InPcFolder(relative)) continue;
+                bool allowed = include.quoted ? MayInclude(relative, include.name) &&
+                                                    fs::exists(root / include.name)
                                               : StandardHeaders.count(include.name) != 0;
                 if (!allowed)
                     faults.push_back(relative + " includes " + (include.quoted ? "\"" : "<") +
@@ -209,10 +222,11 @@ class LayerCheck : public ::testing::Test {
             ("quibbo_layers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
-        Write("platform/video.h", "#include <cstdint>\n");
+        Write("platform/pc/video.h", "#include <cstdint>\n");
+        Write("platform/host/keys.h", "#include <cstdint>\n");
         Write("platform/backend.h", "#include <cstdint>\n");
         Write("platform/sdl/sdl_video.h", "#include \"platform/backend.h\"\n");
-        Write("graphics/pages.h", "#include \"platform/video.h\"\n#include <cstdint>\n");
+        Write("graphics/pages.h", "#include \"platform/pc/video.h\"\n#include <cstdint>\n");
         Write("game/play.h", "#pragma once\n");
     }
     void TearDown() override { fs::remove_all(root); }
@@ -226,21 +240,36 @@ class LayerCheck : public ::testing::Test {
 TEST_F(LayerCheck, FindsEachForbiddenInclude) {
     EXPECT_EQ(Joined(LayerFaults(root)), "") << "the fixture itself keeps the layers";
     struct Case {
+        const char* file;
         const char* include;
-        const char* fault;
+        const char* fault; // "" when the include is allowed
     };
+    const char* const game = "game/play.cpp";
+    const char* const pc = "platform/pc/keyboard.cpp";
     for (Case c :
-         {Case{"<unistd.h>", "game/play.cpp includes <unistd.h>\n"},
-          Case{"<SDL.h>", "game/play.cpp includes <SDL.h>\n"},
-          Case{"\"platform/backend.h\"", "game/play.cpp includes \"platform/backend.h\"\n"},
-          Case{"\"platform/sdl/sdl_video.h\"",
+         {Case{game, "<unistd.h>", "game/play.cpp includes <unistd.h>\n"},
+          Case{game, "<SDL.h>", "game/play.cpp includes <SDL.h>\n"},
+          Case{game, "\"platform/backend.h\"", "game/play.cpp includes \"platform/backend.h\"\n"},
+          Case{game, "\"platform/sdl/sdl_video.h\"",
                "game/play.cpp includes \"platform/sdl/sdl_video.h\"\n"},
-          Case{"\"game/missing.h\"", "game/play.cpp includes \"game/missing.h\"\n"}}) {
-        Write("game/play.cpp",
-              std::string("#include \"game/play.h\"\n#include \"graphics/pages.h\"\n"
-                          "#include <cstdint>\n  #  include ") +
-                  c.include + "\n");
-        EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.include;
+          Case{game, "\"platform/host/keys.h\"",
+               "game/play.cpp includes \"platform/host/keys.h\"\n"},
+          Case{game, "\"platform/pc/missing.h\"",
+               "game/play.cpp includes \"platform/pc/missing.h\"\n"},
+          Case{game, "\"game/missing.h\"", "game/play.cpp includes \"game/missing.h\"\n"},
+          Case{pc, "\"platform/backend.h\"", ""},
+          Case{pc, "\"platform/host/keys.h\"",
+               "platform/pc/keyboard.cpp includes \"platform/host/keys.h\"\n"},
+          Case{pc, "\"platform/sdl/sdl_video.h\"",
+               "platform/pc/keyboard.cpp includes \"platform/sdl/sdl_video.h\"\n"},
+          Case{pc, "\"game/play.h\"", "platform/pc/keyboard.cpp includes \"game/play.h\"\n"},
+          Case{pc, "<SDL.h>", "platform/pc/keyboard.cpp includes <SDL.h>\n"}}) {
+        std::string start = c.file == game
+                                ? "#include \"game/play.h\"\n#include \"graphics/pages.h\"\n"
+                                : "#include \"platform/pc/video.h\"\n";
+        Write(c.file, start + "#include <cstdint>\n  #  include " + c.include + "\n");
+        EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.file << " " << c.include;
+        fs::remove(root / c.file);
     }
 }
 

@@ -69,9 +69,9 @@ TEST_F(LineClearTest, OnlyTheRowsUnderTheBoxCount) {
         StartState();
         for (int row = c.fullFrom; row <= c.fullTo; ++row)
             SetRows(row, {"234567823"});
-        uint64_t before = headless::Now();
+        uint64_t before = platform::headless::Now();
         ClearFullRows(static_cast<uint8_t>(c.pieceY));
-        uint64_t took = headless::Now() - before;
+        uint64_t took = platform::headless::Now() - before;
         EXPECT_EQ(LinesCleared, c.cleared) << c.what;
         EXPECT_EQ(Score, points[c.cleared]) << c.what;
         int full = 0;
@@ -132,9 +132,9 @@ TEST_F(LineClearTest, TheAnimationRunsTenStagesAndTheLowestRowDropsFirst) {
         StartState();
         SetRows(19, {"2........", "222222222", "..3......", "444444444"});
         FirstRowArgument = 16;
-        headless::StopAt(start + static_cast<uint64_t>(LineClearUnits) * s.steps -
-                         LineClearUnits / 2);
-        ASSERT_EQ(RunUntilEnd(ClearFromFirstRow), headless::StoppedExitCode);
+        platform::headless::StopAt(start + static_cast<uint64_t>(LineClearUnits) * s.steps -
+                                   LineClearUnits / 2);
+        ASSERT_EQ(RunUntilEnd(ClearFromFirstRow), platform::headless::StoppedExitCode);
         EXPECT_EQ(Row(17), s.row17) << s.steps;
         EXPECT_EQ(Row(18), s.row18) << s.steps;
         EXPECT_EQ(Row(19), s.row19) << s.steps;

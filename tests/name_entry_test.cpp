@@ -31,12 +31,12 @@ class NameEntryTest : public GameTest {
         for (const Typed& typed : keys) {
             uint64_t at = InWaitOf(pass++, passPeriod);
             if (typed.key != nullptr)
-                headless::ScheduleKey(at, *platform::FindKey(typed.key), 0, true);
+                platform::headless::ScheduleKey(at, *platform::FindKey(typed.key), 0, true);
             else
-                headless::ScheduleCharacter(at, typed.character);
+                platform::headless::ScheduleCharacter(at, typed.character);
         }
-        if (enter) headless::ScheduleCharacter(InWaitOf(pass, passPeriod), 13);
-        if (stopPass != 0) headless::StopAt(InWaitOf(stopPass, passPeriod));
+        if (enter) platform::headless::ScheduleCharacter(InWaitOf(pass, passPeriod), 13);
+        if (stopPass != 0) platform::headless::StopAt(InWaitOf(stopPass, passPeriod));
         return RunUntilEnd(EnterHighScoreName);
     }
 
@@ -138,7 +138,7 @@ TEST_F(NameEntryTest, TheCursorBlinksAtTheNameEnd) {
         std::vector<Typed> keys;
         for (int i = 0; i < c.letters; ++i)
             keys.push_back({static_cast<uint8_t>(letters[i])});
-        ASSERT_EQ(Enter(0, keys, false, c.stopPass), headless::StoppedExitCode) << c.what;
+        ASSERT_EQ(Enter(0, keys, false, c.stopPass), platform::headless::StoppedExitCode) << c.what;
         Screen screen = CaptureScreen();
         int length = c.letters < 18 ? c.letters : 18;
         for (int k = 0; k < length; ++k)
@@ -182,11 +182,11 @@ TEST_F(NameEntryTest, EveryLetterOfTheFontIsTakenBackWhole) {
         Score = 0;
         LoadFont("yellow.fnx");
         // Read in pass 2, seen after it; Backspace read in pass 4, seen after it.
-        headless::ScheduleCharacter(InWaitOf(1, passPeriod), character);
-        ASSERT_TRUE(headless::ScheduleShot(InWaitOf(3, passPeriod), "typed.raw"));
-        headless::ScheduleCharacter(InWaitOf(3, passPeriod) + 1, 8);
-        headless::StopAt(InWaitOf(5, passPeriod));
-        ASSERT_EQ(RunUntilEnd(EnterHighScoreName), headless::StoppedExitCode);
+        platform::headless::ScheduleCharacter(InWaitOf(1, passPeriod), character);
+        ASSERT_TRUE(platform::headless::ScheduleShot(InWaitOf(3, passPeriod), "typed.raw"));
+        platform::headless::ScheduleCharacter(InWaitOf(3, passPeriod) + 1, 8);
+        platform::headless::StopAt(InWaitOf(5, passPeriod));
+        ASSERT_EQ(RunUntilEnd(EnterHighScoreName), platform::headless::StoppedExitCode);
         std::vector<uint8_t> typed = ReadFileBytes("typed.raw");
         ASSERT_EQ(typed.size(), 64000u);
         Screen shown;
@@ -204,10 +204,10 @@ TEST_F(NameEntryTest, KeysAreReadOnePerPass) {
     SetAllHighScores(0);
     Score = 0;
     for (uint8_t character : {'A', 'B', 'C'})
-        headless::ScheduleCharacter(InWaitOf(2, passPeriod), character);
+        platform::headless::ScheduleCharacter(InWaitOf(2, passPeriod), character);
     // All three wait from pass 2 on; passes 2 and 3 have read one each.
-    headless::StopAt(InWaitOf(4, passPeriod));
-    ASSERT_EQ(RunUntilEnd(EnterHighScoreName), headless::StoppedExitCode);
+    platform::headless::StopAt(InWaitOf(4, passPeriod));
+    ASSERT_EQ(RunUntilEnd(EnterHighScoreName), platform::headless::StoppedExitCode);
     Screen screen = CaptureScreen();
     EXPECT_EQ(screen.at(32, 103), GlyphColour('A'));
     EXPECT_EQ(screen.at(39, 103), GlyphColour('B'));
@@ -228,7 +228,7 @@ TEST_F(NameEntryTest, OnlyAScoreThatReachesPlaceTenIsAsked) {
         HighScoreEntry before[10];
         std::memcpy(before, HighScoreTable, sizeof before);
         Screen screenBefore = CaptureScreen();
-        uint64_t from = headless::Now();
+        uint64_t from = platform::headless::Now();
         EXPECT_EQ(Enter(c.score, Text("Bo")), -1);
         EXPECT_EQ(FileExists("scores.hgh"), c.asked) << c.placeTen << " / " << c.score;
         if (c.asked) {
@@ -236,7 +236,7 @@ TEST_F(NameEntryTest, OnlyAScoreThatReachesPlaceTenIsAsked) {
             EXPECT_EQ(EntryScore(HighScoreTable[9]), c.placeTen);
             EXPECT_EQ(NameAt(1), "Bo") << "a tie goes above";
         } else {
-            EXPECT_EQ(headless::Now(), from) << "returns at once";
+            EXPECT_EQ(platform::headless::Now(), from) << "returns at once";
             EXPECT_EQ(std::memcmp(before, HighScoreTable, sizeof before), 0);
             EXPECT_EQ(std::memcmp(screenBefore.pixels, CaptureScreen().pixels, 64000), 0)
                 << "the game's last screen stays";
@@ -245,19 +245,29 @@ TEST_F(NameEntryTest, OnlyAScoreThatReachesPlaceTenIsAsked) {
 }
 
 TEST_F(NameEntryTest, CtrlBreakEndsTheProgramAndStoresNothing) {
-    SetAllHighScores(0);
-    HighScoreEntry before[10];
-    std::memcpy(before, HighScoreTable, sizeof before);
-    Score = 50;
-    headless::ScheduleCharacter(InWaitOf(2, passPeriod), 'A');
-    headless::ScheduleBreak(InWaitOf(3, passPeriod));
-    // The break is acted on at the next key read.
-    headless::ScheduleCharacter(InWaitOf(4, passPeriod), 'B');
-    headless::ScheduleCharacter(InWaitOf(5, passPeriod), 13);
-    EXPECT_EQ(RunUntilEnd(EnterHighScoreName), 255);
-    EXPECT_FALSE(FileExists("scores.hgh"));
-    EXPECT_EQ(std::memcmp(before, HighScoreTable, sizeof before), 0);
-    EXPECT_NE(std::string(headless::TextOutput()).find("^C"), std::string::npos);
+    // The break comes in the wait between two key reads; it is acted on at the next read,
+    // which the waiting loop makes at once, whether or not another key follows.
+    for (bool keysFollow : {true, false}) {
+        Restart();
+        SetAllHighScores(0);
+        HighScoreEntry before[10];
+        std::memcpy(before, HighScoreTable, sizeof before);
+        Score = 50;
+        platform::headless::ScheduleCharacter(InWaitOf(2, passPeriod), 'A');
+        platform::headless::ScheduleBreak(InWaitOf(3, passPeriod));
+        if (keysFollow) {
+            platform::headless::ScheduleCharacter(InWaitOf(4, passPeriod), 'B');
+            platform::headless::ScheduleCharacter(InWaitOf(5, passPeriod), 13);
+        }
+        platform::headless::StopAt(InWaitOf(20, passPeriod));
+        EXPECT_EQ(RunUntilEnd(EnterHighScoreName), 255) << keysFollow;
+        EXPECT_FALSE(platform::headless::WasStopped()) << keysFollow;
+        EXPECT_LT(platform::headless::Now(), InWaitOf(4, passPeriod))
+            << keysFollow << ": seen at once";
+        EXPECT_FALSE(FileExists("scores.hgh"));
+        EXPECT_EQ(std::memcmp(before, HighScoreTable, sizeof before), 0);
+        EXPECT_NE(std::string(platform::headless::TextOutput()).find("^C"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Video modes, the palette registers and the off-screen page.
 #include "graphics/pages.h"
 #include "platform/backend.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "support.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@ using PagesTest = HeadlessTest;
 TEST_F(PagesTest, LeaveGraphicsModeRestoresOnceAndOnlyAfterEnter) {
     GraphicsActive = 0;
     LeaveGraphicsMode();
-    EXPECT_EQ(headless::VideoModeChanges(), 0u);
+    EXPECT_EQ(platform::headless::VideoModeChanges(), 0u);
     EXPECT_EQ(platform::GetVideoMode(), platform::TextMode);
 
     EnterGraphicsMode();
@@ -21,7 +21,7 @@ TEST_F(PagesTest, LeaveGraphicsModeRestoresOnceAndOnlyAfterEnter) {
     EXPECT_EQ(SavedVideoMode, platform::TextMode);
     LeaveGraphicsMode();
     LeaveGraphicsMode();
-    EXPECT_EQ(headless::VideoModeChanges(), 2u);
+    EXPECT_EQ(platform::headless::VideoModeChanges(), 2u);
     EXPECT_EQ(platform::GetVideoMode(), platform::TextMode);
 }
 
@@ -68,17 +68,17 @@ TEST_F(PagesTest, SecPageStartsAtTheFirstParagraphAfterTheBlocksFirstByte) {
 }
 
 TEST_F(PagesTest, SecPageNeedsExactly64050FreeBytes) {
-    headless::SetFreeMemory(64050);
+    platform::headless::SetFreeMemory(64050);
     InitDrawing();
     AllocateSecPage();
     EXPECT_NE(SecPage, ScreenPage);
     EXPECT_NE(PageBytes(SecPage), PageBytes(ScreenPage));
     EXPECT_EQ(DrawTarget, ScreenPage);
 
-    headless::Reset();
-    headless::SetFreeMemory(64049);
+    platform::headless::Reset();
+    platform::headless::SetFreeMemory(64049);
     EXPECT_EQ(RunUntilEnd(AllocateSecPage), 1);
-    EXPECT_STREQ(headless::TextOutput(), "Zu wenig Speicher ! (SecPage)\r\n");
+    EXPECT_STREQ(platform::headless::TextOutput(), "Zu wenig Speicher ! (SecPage)\r\n");
     EXPECT_EQ(platform::GetVideoMode(), platform::TextMode);
 }
 

@@ -2,7 +2,8 @@
 #include "asset_bytes.h"
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
+#include "platform/posix/posix_files.h"
 
 #include <cstring>
 
@@ -56,6 +57,8 @@ TEST_F(PaletteTilesTest, ShortPaletteStopsBeforeTheDacIsTouched) {
     EXPECT_EQ(std::vector<uint8_t>(platform::DacEntries(), platform::DacEntries() + 768), defaults);
     EXPECT_EQ(platform::GetVideoMode(), platform::GraphicsMode320x200) << "left in graphics";
 
+    // The stopped run's file closes with it, as at DOS's exit; Windows removes no open file.
+    platform::posix::CloseAllFiles();
     std::remove("klotzo.pal");
     EXPECT_EQ(StopReport(LoadPalette), "002 Runtime error 002 at LoadPalette klotzo.pal");
 }
@@ -100,7 +103,7 @@ TEST_F(PaletteTilesTest, TileRecordsThatDoNotFitTheirSlotAreInvalidData) {
             file[104 * k + 2] = static_cast<uint8_t>(c.height);
             file[104 * k + 3] = static_cast<uint8_t>(c.height >> 8);
             WriteFileBytes("lev.dat", file);
-            headless::ResetFiles();
+            platform::headless::ResetFiles();
             EXPECT_EQ(StopReport(LoadTiles),
                       c.fits ? "returned " : "013 Runtime error 013 at LoadTiles lev.dat")
                 << c.width << "x" << c.height << " in tile " << k;

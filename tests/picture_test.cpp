@@ -85,7 +85,7 @@ TEST_F(PictureTest, PictureBeyondThePageIsInvalidData) {
                    Case{0, 190, 1, 11, false}, Case{65535, 0, 2, 1, false},
                    Case{299, 189, 21, 11, true}, Case{0, 199, 320, 1, true}}) {
         std::memset(PageBytes(SecPage), Background, 64000);
-        headless::ResetFiles();
+        platform::headless::ResetFiles();
         WriteFileBytes("big.vpc", SizedPixels(c.width, c.height, 1));
         PlaceX = c.x;
         PlaceY = c.y;

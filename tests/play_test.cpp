@@ -7,7 +7,7 @@
 #include "game_fixture.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "scores/highscores.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
@@ -35,10 +35,10 @@ class PlayTest : public GameTest {
     bool PlayFrames(const std::vector<uint8_t>& kinds, const std::vector<HeldKey>& keys,
                     int frames) {
         Restart();
-        headless::SetPieceKinds(kinds.data(), static_cast<uint16_t>(kinds.size()));
+        platform::headless::SetPieceKinds(kinds.data(), static_cast<uint16_t>(kinds.size()));
         ScheduleHeld(keys.data(), keys.size(), framePeriod);
-        headless::StopAt(InWaitOf(frames, framePeriod));
-        return RunUntilEnd(PlayGame) == headless::StoppedExitCode;
+        platform::headless::StopAt(InWaitOf(frames, framePeriod));
+        return RunUntilEnd(PlayGame) == platform::headless::StoppedExitCode;
     }
 
     // The state after every frame from 1 to `frames`, one run each.
@@ -200,10 +200,10 @@ TEST_F(PlayTest, TheGameEndsWhenABoxLocksWithItsTopAtRowZeroOrAbove) {
     for (Case c : {Case{7, 10, -1, 0}, Case{5, 18, 0, 2}}) {
         Restart();
         std::vector<uint8_t> kinds(40, c.kind);
-        headless::SetPieceKinds(kinds.data(), 40);
+        platform::headless::SetPieceKinds(kinds.data(), 40);
         HeldKey down = {"Down", 1, 0};
         ScheduleHeld(&down, 1, framePeriod);
-        headless::StopAt(InWaitOf(6000, framePeriod));
+        platform::headless::StopAt(InWaitOf(6000, framePeriod));
         EXPECT_EQ(RunUntilEnd(PlayGame), -1) << "the game returns on its own";
         EXPECT_TRUE(GameOverFlag);
         EXPECT_EQ(PieceY, c.lastY);
@@ -217,7 +217,7 @@ TEST_F(PlayTest, TheGameEndsWhenABoxLocksWithItsTopAtRowZeroOrAbove) {
 TEST_F(PlayTest, EscEndsTheGameAfterTheFrameThatSeesIt) {
     HeldKey esc = {"Esc", 6, 0};
     ScheduleHeld(&esc, 1, framePeriod);
-    headless::StopAt(InWaitOf(100, framePeriod));
+    platform::headless::StopAt(InWaitOf(100, framePeriod));
     EXPECT_EQ(RunUntilEnd(PlayGame), -1);
     // Pressed during the wait of frame 5, Esc is seen as that wait ends: no sixth frame.
     EXPECT_EQ(FallCounter, 5);
@@ -250,19 +250,19 @@ TEST_F(PlayTest, FourRowsAtOnceShowAsOneRiseOf510) {
     ASSERT_TRUE(PlayFrames(kinds, keys, 1079));
     before = CaptureScreen();
     EXPECT_EQ(Score, 80);
-    headless::Reset();
+    platform::headless::Reset();
     // During the animation the lines already count, the score not yet.
     Restart();
-    headless::SetPieceKinds(kinds.data(), 12);
+    platform::headless::SetPieceKinds(kinds.data(), 12);
     ScheduleHeld(keys.data(), keys.size(), framePeriod);
-    headless::StopAt(lockFrame - start + start + 5 * LineClearUnits + 1000);
-    ASSERT_EQ(RunUntilEnd(PlayGame), headless::StoppedExitCode);
+    platform::headless::StopAt(lockFrame - start + start + 5 * LineClearUnits + 1000);
+    ASSERT_EQ(RunUntilEnd(PlayGame), platform::headless::StoppedExitCode);
     during = CaptureScreen();
     Restart();
-    headless::SetPieceKinds(kinds.data(), 12);
+    platform::headless::SetPieceKinds(kinds.data(), 12);
     ScheduleHeld(keys.data(), keys.size(), framePeriod);
-    headless::StopAt(lockFrame + 14 * LineClearUnits + 1000 + framePeriod / 2);
-    ASSERT_EQ(RunUntilEnd(PlayGame), headless::StoppedExitCode);
+    platform::headless::StopAt(lockFrame + 14 * LineClearUnits + 1000 + framePeriod / 2);
+    ASSERT_EQ(RunUntilEnd(PlayGame), platform::headless::StoppedExitCode);
     after = CaptureScreen();
 
     EXPECT_EQ(ReadCounter(before, 230, 20, 6), 80);
@@ -351,14 +351,14 @@ TEST_F(PlayTest, TheFallingPieceShowsRowByRowAndTheScoreAfterTheFirstLock) {
 TEST_F(PlayTest, AGameEndedByEscAsksForANameAndKeysTypedAheadComeFirst) {
     SetAllHighScores(0);
     // A P typed on the title screen after the one that started the game waits in the BIOS.
-    headless::ScheduleCharacter(start, 'P');
+    platform::headless::ScheduleCharacter(start, 'P');
     ASSERT_TRUE(platform::KeyWaiting());
     // What is typed during play goes to the game's handler only.
-    headless::ScheduleCharacter(InWaitOf(1, framePeriod), 'x');
+    platform::headless::ScheduleCharacter(InWaitOf(1, framePeriod), 'x');
     HeldKey keys[] = {{"Left", 2, 3}, {"Esc", 3, 0}};
     ScheduleHeld(keys, 2, framePeriod);
-    headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 10 * passPeriod, 'o');
-    headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 20 * passPeriod, 13);
+    platform::headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 10 * passPeriod, 'o');
+    platform::headless::ScheduleCharacter(InWaitOf(2, framePeriod) + 20 * passPeriod, 13);
     EXPECT_EQ(RunUntilEnd(PlayGame), -1);
     EXPECT_EQ(Score, 0);
     const HighScoreEntry& first = HighScoreTable[0];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,30 @@ TEST_F(PosixFoldersOnDisk, TheStartFolderCountsOnlyWithAllFiveDataFiles) {
     // Beside this program's own folder.
     std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(facts.installedData, program + "/../share/quibbo");
+}
+
+// A HOME that is unset, empty or relative counts as unset: the home is the user database's, so
+// the list never goes to a relative .local/share in the folder the game was started in.
+TEST_F(PosixFoldersOnDisk, AnUnsetEmptyOrRelativeHomeIsTheUserDatabasesHome) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string databaseHome = entry->pw_dir;
+    ASSERT_EQ(databaseHome[0], '/');
+    const char* given = std::getenv("HOME");
+    const std::string was = given != nullptr ? given : "";
+    unsetenv("XDG_DATA_HOME");
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative", "./home"}) {
+        if (home == nullptr)
+            unsetenv("HOME");
+        else
+            setenv("HOME", home, 1);
+        FolderFacts facts = platform::posix::FactsOfThisProcess("", "", "../share/quibbo");
+        EXPECT_EQ(facts.home, databaseHome) << (home ? home : "unset");
+        Folders folders = ChooseFolders(facts);
+        EXPECT_FALSE(folders.noHome);
+        EXPECT_EQ(folders.scoresFile, databaseHome + "/.local/share/quibbo/scores.hgh");
+    }
+    setenv("HOME", was.c_str(), 1);
 }
 
 TEST_F(PosixFoldersOnDisk, ANameIsFoundInAnyCaseInItsOwnFolder) {

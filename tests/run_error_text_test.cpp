@@ -1,11 +1,12 @@
 // What a player is told about a failed file operation: the report line as RunError writes it,
 // and a sentence that fits the file and the number.
 #include "platform/backend.h"
-#include "platform/checked_files.h"
-#include "platform/run_error_text.h"
-#include "platform/system.h"
+#include "platform/host/run_error_text.h"
+#include "platform/pc/checked_files.h"
+#include "platform/pc/system.h"
 #include "support.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -58,6 +59,78 @@ TEST_F(RunErrorTextTest, EachFailureGetsTheSentenceForItsFileAndNumber) {
             << c.report << ": " << text.advice;
         EXPECT_EQ(std::string(text.advice).back(), '.') << "one whole sentence: " << text.advice;
     }
+}
+
+// What the file service found out is told too: the whole path on the report line with the cause,
+// the folder of that file, and advice that fits the cause and the place (only the installed
+// game's own data files are the package's to reinstall).
+TEST_F(RunErrorTextTest, TheFileServicesCauseAndPathShapeTheReport) {
+    using platform::FileCause;
+    struct Case {
+        const char* operation;
+        const char* name;
+        const char* path;
+        FileCause cause;
+        const char* where;
+        bool installed;
+        uint16_t error;
+        const char* report;
+        const char* folder;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"LoadPalette", "klotzo.pal", "/usr/share/quibbo/klotzo.pal", FileCause::None, "", true, 2,
+         "Runtime error 002 at LoadPalette /usr/share/quibbo/klotzo.pal", "/usr/share/quibbo",
+         "missing from the installed game: reinstall QUIBBO."},
+        {"LoadPalette", "klotzo.pal", "/art/klotzo.pal", FileCause::None, "", false, 2,
+         "Runtime error 002 at LoadPalette /art/klotzo.pal", "/art", "put QUIBBO's five data"},
+        {"LoadTiles", "lev.dat", "/p/lev.dat", FileCause::NotRegular, "", false, 5,
+         "Runtime error 005 at LoadTiles /p/lev.dat: not a regular file", "/p",
+         "is not a regular file (it is a FIFO"},
+        {"LoadHighScores", "scores.hgh", "/h/x/scores.hgh", FileCause::PathThroughFile, "", false,
+         3,
+         "Runtime error 003 at LoadHighScores /h/x/scores.hgh: a part of the path is a file, "
+         "not a folder",
+         "/h/x", "XDG_DATA_HOME"},
+        {"LoadHighScores", "scores.hgh", "/h/.local/share/quibbo/scores.hgh",
+         FileCause::FolderNotWritable, "/h", false, 3,
+         "Runtime error 003 at LoadHighScores /h/.local/share/quibbo/scores.hgh: a folder on the "
+         "way may not be written",
+         "/h/.local/share/quibbo", "may not write in the folder /h,"},
+        {"SaveHighScores", "scores.hgh", "/d/scores.hgh", FileCause::NameTooLong, "", false, 3,
+         "Runtime error 003 at SaveHighScores /d/scores.hgh: the path is longer than the system "
+         "allows",
+         "/d", "choose a shorter folder"},
+        {"SaveHighScores", "scores.hgh", "/d/scores.hgh", FileCause::LinkToNothing, "", false, 5,
+         "Runtime error 005 at SaveHighScores /d/scores.hgh: a symbolic link to a file that does "
+         "not exist",
+         "/d", "never creates a file through a link"},
+        {"LoadHighScores", "scores.hgh", "~/.local/share/quibbo/scores.hgh", FileCause::NoHome, "",
+         false, 3,
+         "Runtime error 003 at LoadHighScores ~/.local/share/quibbo/scores.hgh: there is no home "
+         "folder",
+         "", "set HOME, or name the list with --scores"},
+    };
+    for (const Case& c : cases) {
+        platform::NoteFileInUse(c.name, c.path, c.cause, c.where, c.installed);
+        platform::RunErrorText text;
+        platform::DescribeRunError(c.error, c.operation, c.name, text);
+        EXPECT_STREQ(text.report, c.report);
+        // The folder as the system writes an absolute one (on Windows with its drive).
+        if (c.folder[0] != 0) {
+            EXPECT_EQ(text.folder, std::filesystem::absolute(c.folder).string()) << c.report;
+        }
+        EXPECT_NE(std::string(text.advice).find(c.says), std::string::npos)
+            << c.report << ": " << text.advice;
+        bool reinstall = std::string(text.advice).find("reinstall") != std::string::npos;
+        EXPECT_EQ(reinstall, c.installed)
+            << "only the package's files are reinstalled: " << text.advice;
+    }
+    // A file the service noted nothing of is named as the game names it, in the start folder.
+    platform::RunErrorText text;
+    platform::DescribeRunError(2, "LoadFont", "yellow.fnx", text);
+    EXPECT_STREQ(text.report, "Runtime error 002 at LoadFont yellow.fnx");
+    EXPECT_EQ(text.folder, std::filesystem::current_path().string());
 }
 
 TEST_F(RunErrorTextTest, RunErrorKeepsWhatItReportedForTheBackend) {

@@ -8,30 +8,45 @@
 
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+#if defined(_WIN32)
+// Without the window and drawing calls, whose macros (DrawText) would hide the game's names.
+#define WIN32_LEAN_AND_MEAN
+#define NOUSER
+#define NOGDI
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 const char* const DataFiles[5] = {"klotzo.pal", "lev.dat", "yellow.fnx", "hint1.vpc", "klotzo.vpc"};
 
 void CopyDataFiles() {
     for (const char* name : DataFiles)
-        std::filesystem::copy_file(std::string(QUIBBO_BINARY_DIR "/data/") + name, name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFileOver(std::string(QUIBBO_BINARY_DIR "/data/") + name, name);
 }
 
 namespace {
 
 // A file outside the test's folder, so that "nothing was created" stays checkable.
 std::string TemporaryFile() {
+#if defined(_WIN32)
+    static int made = 0;
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("quibbo-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
+    return path.string();
+#else
     char pattern[] = "/tmp/quibbo-run-XXXXXX";
     int descriptor = mkstemp(pattern);
     if (descriptor >= 0) close(descriptor);
     return pattern;
+#endif
 }
 
 std::string Slurp(const std::string& path) {
@@ -39,6 +54,67 @@ std::string Slurp(const std::string& path) {
     std::remove(path.c_str());
     return std::string(bytes.begin(), bytes.end());
 }
+
+#if defined(_WIN32)
+// One argument quoted as Windows' command-line parser takes it apart again.
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+HANDLE Inherited(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The run as a Windows process, its standard handles on the three files, a minute at most.
+RunResult SpawnWindows(const std::vector<std::string>& arguments, const std::string& inPath,
+                       const std::string& outPath, const std::string& errPath) {
+    std::string line;
+    for (const std::string& argument : arguments)
+        line += (line.empty() ? "" : " ") + Quoted(argument);
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = Inherited(inPath, GENERIC_READ, OPEN_EXISTING);
+    start.hStdOutput = Inherited(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    start.hStdError = Inherited(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    RunResult result{-1, "", ""};
+    std::string binary = arguments.front();
+    if (binary.size() < 4 || binary.compare(binary.size() - 4, 4, ".exe") != 0) binary += ".exe";
+    if (CreateProcessA(binary.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &start, &process)) {
+        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_TIMEOUT) {
+            TerminateProcess(process.hProcess, 255);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            result.errors = "killed after a minute; ";
+        } else {
+            DWORD code = 0;
+            GetExitCodeProcess(process.hProcess, &code);
+            result.code = static_cast<int>(code);
+        }
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(start.hStdInput);
+    CloseHandle(start.hStdOutput);
+    CloseHandle(start.hStdError);
+    return result;
+}
+#endif
 
 } // namespace
 
@@ -53,6 +129,9 @@ RunResult RunRunner(std::vector<std::string> arguments, const std::string& scrip
     std::string runner = QUIBBO_BINARY_DIR "/platform/headless/quibbo-headless";
     arguments.insert(arguments.begin(), runner);
     arguments.insert(arguments.begin(), launcher.begin(), launcher.end());
+#if defined(_WIN32)
+    RunResult result = SpawnWindows(arguments, inPath, outPath, errPath);
+#else
     std::string binary = arguments.front();
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -82,6 +161,7 @@ RunResult RunRunner(std::vector<std::string> arguments, const std::string& scrip
         result.errors = "killed after a minute; ";
     }
     if (ended == child && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+#endif
     std::remove(inPath.c_str());
     result.out = Slurp(outPath);
     result.errors += Slurp(errPath);
@@ -112,7 +192,7 @@ void WriteScoresOf(int32_t score) {
 }
 
 std::vector<uint8_t> ExpectedTitle(const char* const (&lines)[10]) {
-    headless::Reset();
+    platform::headless::Reset();
     InitDrawing();
     AllocateSecPage();
     LoadFont("yellow.fnx");

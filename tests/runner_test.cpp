@@ -1,6 +1,7 @@
 // The whole program through quibbo-headless, as a separate process in a folder of its own:
 // start-up and every way out, the title screen's keys and lines, the title loop after each
 // kind of game, one random sequence over several games, and the runner's own options.
+#include "default_scores.h"
 #include "runner_support.h"
 #include "support.h"
 
@@ -14,33 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const DefaultLines[10] = {
-    "    1000 -          Glass Otter", "     900 -             presents",
-    "     800 -               QUIBBO", "     700 -   ------------------",
-    "     600 -           Written by", "     500 -     Kettenbrucker F.",
-    "     400 -                 1994", "     300 -   ------------------",
-    "     200 -       Kannst Du mich", "     100 -   hier rausdr\x84ngen ?"};
-
-// The default list's file, typed out: length, name, zeros, score little-endian.
-std::vector<uint8_t> DefaultScoresFile() {
-    const ScoreLine lines[10] = {{"   Glass Otter", 1000}, {"     presents", 900},
-                                 {"      QUIBBO", 800},    {"------------------", 700},
-                                 {"    Written by", 600},  {" Kettenbrucker F.", 500},
-                                 {"       1994", 400},     {"------------------", 300},
-                                 {" Kannst Du mich", 200}, {"hier rausdr\x84ngen ?", 100}};
-    std::vector<uint8_t> file;
-    for (const ScoreLine& line : lines) {
-        size_t start = file.size();
-        file.push_back(static_cast<uint8_t>(std::strlen(line.name)));
-        for (const char* c = line.name; *c != 0; ++c)
-            file.push_back(static_cast<uint8_t>(*c));
-        file.resize(start + 21, 0);
-        for (int i = 0; i < 4; ++i)
-            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(line.score) >> (8 * i)));
-    }
-    return file;
-}
 
 class RunnerTest : public HeadlessTest {
   protected:
@@ -93,7 +67,7 @@ TEST_F(RunnerTest, AFirstStartWritesTheDefaultListAndShowsIt) {
     double ms = 0;
     EXPECT_TRUE(StoppedReport(run.errors.substr(0, stop), ms)) << run.errors;
     EXPECT_EQ(ReadFileBytes("scores.hgh"), DefaultScoresFile());
-    EXPECT_TRUE(SameScreen(ReadFileBytes("end.raw"), ExpectedTitle(DefaultLines)));
+    EXPECT_TRUE(SameScreen(ReadFileBytes("end.raw"), ExpectedTitle(DefaultTitleLines)));
 }
 
 TEST_F(RunnerTest, EveryWayOut) {
@@ -350,12 +324,12 @@ TEST_F(RunnerTest, TheHelpAndOptionsThatCannotBeRead) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--speed", "2"}, "unknown option \"--speed\""},
+        {{"--speed", "2"}, "unknown option '--speed'"},
         {{"--pieces", "1,8"}, "--pieces takes kinds 1 to 7"},
         {{"--time", "25:00:00.00"}, "--time takes HH:MM:SS.CC"},
         {{"--shot", "100:title.bmp"}, "ending in .png or .raw"},
         {{"--shot", "100:no/such/folder.png"}, "cannot write no/such/folder.png"},
-        {{"--until"}, "--until needs a value"},
+        {{"--until"}, "option '--until' needs MS"},
         {{"--fail", "delete:scores.hgh:5"}, "unknown operation \"delete\""},
         {{"--fail", "open:scores.hgh:0"}, "ERROR is a DOS error number"},
         {{"--keys", "missing.txt"}, "cannot read missing.txt"},
@@ -365,6 +339,25 @@ TEST_F(RunnerTest, TheHelpAndOptionsThatCannotBeRead) {
         EXPECT_EQ(run.code, 2) << c.says;
         EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
         EXPECT_FALSE(FileExists("scores.hgh")) << "the program did not start: " << c.says;
+    }
+}
+
+// A file named by --shot or --shot-end is touched only once the whole command line has been
+// read: a typo elsewhere loses nothing, and a link's target is not cut short.
+TEST_F(RunnerTest, AShotsFileIsLeftAloneUntilTheCommandLineIsRead) {
+    const std::vector<uint8_t> picture = {'k', 'e', 'e', 'p'};
+    WriteFileBytes("target.png", picture);
+    std::filesystem::create_symlink("target.png", "link.png");
+    WriteFileBytes("end.raw", picture);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--shot", "100:link.png", "--shot-end", "end.raw", "--spead"},
+          std::vector<std::string>{"--shot-end", "end.raw", "--until", "soon"},
+          std::vector<std::string>{"--shot=5:link.png", "--keys"}}) {
+        RunResult run = RunRunner(words);
+        EXPECT_EQ(run.code, 2) << run.errors;
+        EXPECT_EQ(ReadFileBytes("target.png"), picture) << run.errors;
+        EXPECT_EQ(ReadFileBytes("end.raw"), picture) << run.errors;
+        EXPECT_TRUE(std::filesystem::is_symlink("link.png"));
     }
 }
 
@@ -399,6 +392,30 @@ const char NameAndQuit[] = "500 tap P\n600 press Esc\n700 release Esc\n"
 
 bool ListStartsWithAnna(const std::vector<uint8_t>& list) {
     return list.size() == 250 && list[0] == 4 && std::memcmp(&list[1], "Anna", 4) == 0;
+}
+
+// Name entry ends on Enter with Shift held too, the main Enter's and the keypad's, and a Greek
+// beta types the sharp s, which the code page draws with the same glyph.
+TEST_F(RunnerTest, ShiftEnterEndsTheNameAndBetaTypesTheSharpS) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Shift+Enter", "1000 type Anna\n1100 tap Shift+Enter\n", "Anna"},
+        {"Shift with the keypad's Enter", "1000 type Anna\n1100 tap Shift+KPEnter\n", "Anna"},
+        {"a Greek beta", "1000 type Fu\xCE\xB2\n1100 tap Enter\n", "Fu\xE1"},
+    };
+    for (const Case& c : cases) {
+        WriteScoresOf(0);
+        RunResult run = RunRunner({}, std::string("500 tap P\n600 press Esc\n700 release Esc\n") +
+                                          c.keys + "1500 tap Q\n");
+        EXPECT_EQ(run.code, 0) << c.what << ": " << run.errors;
+        std::vector<uint8_t> list = ReadFileBytes("scores.hgh");
+        ASSERT_EQ(list.size(), 250u) << c.what;
+        EXPECT_EQ(std::string(list.begin() + 1, list.begin() + 1 + list[0]), c.name) << c.what;
+    }
 }
 
 // An installed or shared folder: data files the player may only read, in a folder the player

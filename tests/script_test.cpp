@@ -1,10 +1,10 @@
 // Key scripts: what each line schedules and when, and the lines that cannot be read.
 #include "platform/backend.h"
 #include "platform/headless/script.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/timer.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/timer.h"
 #include "support.h"
 
 #include <cmath>
@@ -17,18 +17,18 @@ namespace {
 
 using ScriptTest = HeadlessTest;
 
-bool Schedule(const std::string& script, headless::ScriptError& error) {
-    return headless::ScheduleKeyScript(script.data(), script.size(), error);
+bool Schedule(const std::string& script, platform::headless::ScriptError& error) {
+    return platform::headless::ScheduleKeyScript(script.data(), script.size(), error);
 }
 
 // Every keyboard byte with the virtual time it came at, while a handler of ours owns vector 9.
 std::vector<std::pair<double, uint8_t>> Received;
 void RecordByte() {
-    Received.emplace_back(headless::MsFromUnits(headless::Now()), platform::InPort(0x60));
+    Received.emplace_back(platform::MsFromUnits(platform::headless::Now()), platform::InPort(0x60));
 }
 
 TEST_F(ScriptTest, LinesBecomeKeyBytesAtTheirTimes) {
-    headless::ScriptError error{};
+    platform::headless::ScriptError error{};
     ASSERT_TRUE(Schedule("# the keys a game sees\n"
                          "0 press Left\n"
                          "  +16.5 release Left   # relative to the line before\n"
@@ -39,7 +39,7 @@ TEST_F(ScriptTest, LinesBecomeKeyBytesAtTheirTimes) {
         << error.line << ": " << error.reason;
     Received.clear();
     platform::SetInterruptVector(9, RecordByte);
-    platform::IdleHint(static_cast<int32_t>(headless::UnitsFromMs(1000)));
+    platform::IdleHint(static_cast<int32_t>(platform::UnitsFromMs(1000)));
     const std::vector<std::pair<double, uint8_t>> expected = {
         {0, 0xE0},   {0, 0x4B},   {16.5, 0xE0}, {16.5, 0xCB}, {100, 0x38}, {100, 0x43}, {101, 0xC3},
         {101, 0xB8}, {200, 0x2A}, {200, 0x1E},  {200, 0x9E},  {200, 0xAA}, {201, 0x30}, {201, 0xB0},
@@ -62,13 +62,13 @@ TEST_F(ScriptTest, KeyNamesAndModifiersAreTakenInAnyCase) {
           Case{"tap Ctrl+ALT+delete", "tap Ctrl+Alt+Delete"}, Case{"tap f12", "tap F12"}}) {
         std::vector<std::pair<double, uint8_t>> bytes[2];
         for (int i = 0; i < 2; ++i) {
-            headless::Reset();
-            headless::ScriptError error{};
+            platform::headless::Reset();
+            platform::headless::ScriptError error{};
             ASSERT_TRUE(Schedule(std::string("5 ") + (i == 0 ? c.written : c.canonical), error))
                 << c.written << ": " << error.reason;
             Received.clear();
             platform::SetInterruptVector(9, RecordByte);
-            platform::IdleHint(static_cast<int32_t>(headless::UnitsFromMs(100)));
+            platform::IdleHint(static_cast<int32_t>(platform::UnitsFromMs(100)));
             bytes[i] = Received;
         }
         EXPECT_FALSE(bytes[1].empty()) << c.canonical;
@@ -77,7 +77,7 @@ TEST_F(ScriptTest, KeyNamesAndModifiersAreTakenInAnyCase) {
 }
 
 TEST_F(ScriptTest, TypedTextReachesTheBiosInCodePage437) {
-    headless::ScriptError error{};
+    platform::headless::ScriptError error{};
     // The text runs to a '#' after a blank; spaces and any other '#' are typed. CR LF line
     // ends work.
     ASSERT_TRUE(Schedule("\r\n10 type  \xC3\xA4\xC3\x9F a#b  # a comment\r\n\t\r\n"
@@ -89,7 +89,7 @@ TEST_F(ScriptTest, TypedTextReachesTheBiosInCodePage437) {
         read.push_back(platform::ReadBiosKey());
     EXPECT_EQ(read, (std::vector<uint8_t>{' ', 0x84, 0xE1, ' ', 'a', '#', 'b', 0}));
     EXPECT_EQ(platform::ReadBiosKey(), 0x50);
-    EXPECT_NEAR(headless::MsFromUnits(headless::Now()), 20, 0.01);
+    EXPECT_NEAR(platform::MsFromUnits(platform::headless::Now()), 20, 0.01);
 }
 
 TEST_F(ScriptTest, ABadLineIsReportedAndNothingIsScheduled) {
@@ -123,13 +123,13 @@ TEST_F(ScriptTest, ABadLineIsReportedAndNothingIsScheduled) {
         {std::string("0 tap P\n1 tap P\0", 16), 2, "a NUL byte"},
         {"0 type " + std::string(70000, 'a'), 1, "too many events"},
     };
-    const uint32_t room = headless::EventRoom();
+    const uint32_t room = platform::headless::EventRoom();
     for (const Case& c : cases) {
-        headless::ScriptError error{};
+        platform::headless::ScriptError error{};
         EXPECT_FALSE(Schedule(c.script, error)) << c.script;
         EXPECT_EQ(error.line, c.line) << c.script;
         EXPECT_NE(std::strstr(error.reason, c.reason), nullptr) << error.reason;
-        EXPECT_EQ(headless::EventRoom(), room) << c.script;
+        EXPECT_EQ(platform::headless::EventRoom(), room) << c.script;
     }
 }
 
@@ -145,7 +145,8 @@ TEST_F(ScriptTest, Milliseconds) {
           Case{".", false, 0}, Case{"1e3", false, 0}, Case{" 5", false, 0}, Case{"5 ", false, 0},
           Case{"-1", false, 0}, Case{"0x10", false, 0}, Case{"1,5", false, 0}}) {
         double ms = -1;
-        EXPECT_EQ(headless::ParseMilliseconds(c.text, std::strlen(c.text), ms), c.ok) << c.text;
+        EXPECT_EQ(platform::headless::ParseMilliseconds(c.text, std::strlen(c.text), ms), c.ok)
+            << c.text;
         if (c.ok) {
             EXPECT_NEAR(ms, c.ms, 1e-9) << c.text;
         }

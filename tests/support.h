@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/headless/headless.h"
-#include "platform/system.h"
+#include "platform/pc/system.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,9 @@ int RunUntilEnd(void (*fn)());
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
+// Copies a file over another or none: the old one goes first, since the C++ library of the
+// Windows build (GCC 12's) fails the overwriting copy with "File exists".
+void CopyFileOver(const std::string& from, const std::string& to);
 
 // The names in a folder, sorted; a save must leave nothing behind but its file.
 std::vector<std::string> FolderNames(const std::string& path = ".");

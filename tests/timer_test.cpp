@@ -1,6 +1,6 @@
 // The interval timer's arithmetic on the virtual clock, where u2 - u1 units pass exactly.
 #include "platform/backend.h"
-#include "platform/timer.h"
+#include "platform/pc/timer.h"
 #include "support.h"
 #include "timing_input/timer.h"
 
@@ -28,9 +28,9 @@ TEST_F(TimerTest, WaitLastsTheCountAndNoMore) {
     CalibrateTimer();
     for (int32_t count : {15000, 20000, 45000}) {
         MarkTime();
-        uint64_t start = headless::Now();
+        uint64_t start = platform::headless::Now();
         WaitUntilElapsed(count);
-        uint64_t waited = headless::Now() - start;
+        uint64_t waited = platform::headless::Now() - start;
         EXPECT_GE(waited + TimerOverhead, static_cast<uint64_t>(count));
         EXPECT_LT(waited, static_cast<uint64_t>(count) + 40);
     }
@@ -39,13 +39,13 @@ TEST_F(TimerTest, WaitLastsTheCountAndNoMore) {
 // The tick count runs on past midnight (the BIOS's went back to 0), so a frame that crosses it
 // lasts its count, not 176 ticks more.
 TEST_F(TimerTest, AWaitAcrossMidnightLastsTheCount) {
-    headless::SetTimeOfDay(23, 59, 59, 99);
+    platform::headless::SetTimeOfDay(23, 59, 59, 99);
     CalibrateTimer();
     uint16_t ticksBefore = platform::ReadBiosDataWord(platform::BiosTickCountOffset + 2);
     MarkTime();
-    uint64_t start = headless::Now();
+    uint64_t start = platform::headless::Now();
     WaitUntilElapsed(120000);
-    uint64_t waited = headless::Now() - start;
+    uint64_t waited = platform::headless::Now() - start;
     EXPECT_GE(waited + TimerOverhead, 120000u);
     EXPECT_LT(waited, 120000u + 40);
     // 1573040 ticks a day: the high word of the count was 0x18 and stays there.
@@ -58,10 +58,10 @@ TEST_F(TimerTest, AWaitAcrossMidnightLastsTheCount) {
 TEST_F(TimerTest, WaitForAPassedCountTakesOneReading) {
     MarkTime();
     platform::IdleHint(50000);
-    uint64_t before = headless::Now();
+    uint64_t before = platform::headless::Now();
     WaitUntilElapsed(15000);
     // One reading: two tick words, the counter, two tick words again.
-    EXPECT_EQ(headless::Now() - before, 5u * headless::ReadingCost);
+    EXPECT_EQ(platform::headless::Now() - before, 5u * platform::headless::ReadingCostUnits);
 }
 
 TEST_F(TimerTest, OnlySixteenBitsOfTheTickDifferenceCount) {

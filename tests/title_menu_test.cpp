@@ -1,9 +1,10 @@
 // The menu keys and the title screen: upper-casing, the lines of the list as they land on the
 // screen, and which keys end the wait.
+#include "default_scores.h"
 #include "game/program.h"
 #include "graphics/font.h"
 #include "graphics/pages.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "scores/title_menu.h"
 #include "support.h"
 #include "timing_input/last_key.h"
@@ -30,8 +31,8 @@ TEST(MenuKeysTest, UpCaseGerman) {
 using MenuKeysHeadlessTest = HeadlessTest;
 
 TEST_F(MenuKeysHeadlessTest, AnExtendedKeyIsAZeroThenItsScanCode) {
-    headless::ScheduleKey(100, *platform::FindKey("Down"), 0, true);
-    headless::ScheduleCharacter(200, 'x');
+    platform::headless::ScheduleKey(100, *platform::FindKey("Down"), 0, true);
+    platform::headless::ScheduleCharacter(200, 'x');
     uint8_t first = 1, second = 1, third = 0;
     ReadKeyChar(first);
     EXPECT_TRUE(platform::KeyWaiting());
@@ -89,7 +90,7 @@ class TitleMenuTest : public HeadlessTest {
 
     // Shows the title screen with a P waiting, so the wait ends at once.
     static void ShowWithP() {
-        headless::ScheduleCharacter(0, 'P');
+        platform::headless::ScheduleCharacter(0, 'P');
         ASSERT_EQ(RunUntilEnd(ShowTitleMenu), -1);
     }
 };
@@ -100,14 +101,9 @@ TEST_F(TitleMenuTest, TheDefaultListAsShown) {
     ShowWithP();
     EXPECT_EQ(ScreenText(10, 10), "P Play");
     EXPECT_EQ(ScreenText(10, 20), "Q Quit");
-    const char* lines[10] = {
-        "    1000 -          Glass Otter", "     900 -             presents",
-        "     800 -               QUIBBO", "     700 -   ------------------",
-        "     600 -           Written by", "     500 -     Kettenbrucker F.",
-        "     400 -                 1994", "     300 -   ------------------",
-        "     200 -       Kannst Du mich", "     100 -   hier rausdr\x84ngen ?"};
     for (uint8_t place = 1; place <= 10; ++place)
-        EXPECT_EQ(ScreenText(40, static_cast<uint16_t>(67 + 9 * place)), lines[place - 1])
+        EXPECT_EQ(ScreenText(40, static_cast<uint16_t>(67 + 9 * place)),
+                  DefaultTitleLines[place - 1])
             << int(place);
     // Nothing between the lines, and the screen is SecPage's composition, shown whole.
     EXPECT_EQ(ScreenText(40, 78), "");
@@ -188,34 +184,35 @@ TEST_F(TitleMenuTest, OnlyPAndQEndTheWait) {
          'Q'},
     };
     for (const Case& c : cases) {
-        headless::Reset();
+        platform::headless::Reset();
         uint64_t at = 1000;
         for (const Key& key : c.keys) {
-            headless::ScheduleKey(at, *platform::FindKey(key.name), key.modifiers, true);
-            headless::ScheduleKey(at + 100, *platform::FindKey(key.name), key.modifiers, false);
+            platform::headless::ScheduleKey(at, *platform::FindKey(key.name), key.modifiers, true);
+            platform::headless::ScheduleKey(at + 100, *platform::FindKey(key.name), key.modifiers,
+                                            false);
             at += 1000;
         }
         // Typed ahead: stays in the buffer for whatever reads next.
-        headless::ScheduleCharacter(at, 'z');
+        platform::headless::ScheduleCharacter(at, 'z');
         LastKey = 0;
         EXPECT_EQ(RunUntilEnd(ShowTitleMenu), -1) << c.keys.back().name;
         EXPECT_EQ(LastKey, c.lastKey) << c.keys.back().name;
         EXPECT_EQ(platform::ReadBiosKey(), 'z');
     }
     // Without P or Q the wait goes on until no key is left to come.
-    headless::Reset();
+    platform::headless::Reset();
     for (const char* name : {"Enter", "Esc", "A", "Up", "F1"})
-        headless::ScheduleKey(1000, *platform::FindKey(name), 0, true);
-    EXPECT_EQ(RunUntilEnd(ShowTitleMenu), headless::StoppedExitCode);
-    EXPECT_TRUE(headless::WasStopped());
+        platform::headless::ScheduleKey(1000, *platform::FindKey(name), 0, true);
+    EXPECT_EQ(RunUntilEnd(ShowTitleMenu), platform::headless::StoppedExitCode);
+    EXPECT_TRUE(platform::headless::WasStopped());
 }
 
 TEST_F(TitleMenuTest, CtrlBreakEndsTheProgramWith255) {
-    headless::ScheduleCharacter(1000, 'a');
-    headless::ScheduleBreak(1000);
-    headless::ScheduleCharacter(1000, 'p');
+    platform::headless::ScheduleCharacter(1000, 'a');
+    platform::headless::ScheduleBreak(1000);
+    platform::headless::ScheduleCharacter(1000, 'p');
     EXPECT_EQ(platform::RunProgram(ShowTitleMenu), 255);
-    EXPECT_STREQ(headless::TextOutput(), "^C\r\n");
+    EXPECT_STREQ(platform::headless::TextOutput(), "^C\r\n");
     EXPECT_FALSE(platform::KeyWaiting()) << "the BIOS buffer is emptied";
 }
 

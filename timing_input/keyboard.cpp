@@ -1,7 +1,7 @@
 #include "timing_input/keyboard.h"
 
-#include "platform/interrupts.h"
-#include "platform/ports.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/ports.h"
 
 volatile uint8_t KeyState[128] = {};
 uint8_t KeyboardHandlerInstalled = 0;

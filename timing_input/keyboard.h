@@ -2,8 +2,8 @@
 // game's own handler in interrupt vector 9.
 #pragma once
 
-#include "platform/interrupts.h"
-#include "platform/system.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/system.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "timing_input/menu_keys.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 void ReadKeyChar(uint8_t& character) {
     // No filtering: the 0 before an extended key's scan code is a character like any other.

@@ -1,7 +1,7 @@
 #include "timing_input/timer.h"
 
-#include "platform/ports.h"
-#include "platform/timer.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/timer.h"
 
 #include <cstdint>
 
@@ -39,7 +39,7 @@ TimerReading ReadTimer() {
 
 void MarkTime() {
     TimerMark = ReadTimer();
-    platform::TimerProgress();
+    platform::CountProgressPoint();
 }
 
 int32_t ElapsedTime() {
@@ -52,7 +52,7 @@ void WaitUntilElapsed(int32_t count) {
         TimerNow = ReadTimer();
         int32_t elapsed = UnitsBetween(TimerMark, TimerNow);
         if (elapsed >= count) {
-            platform::TimerProgress();
+            platform::CountProgressPoint();
             return;
         }
         // Not a busy wait on a machine that runs other programs: the platform may sleep for

@@ -10,6 +10,7 @@ a host that cannot send headers does.
 import functools
 import http.server
 import sys
+import urllib.parse
 
 
 ISOLATED = True
@@ -17,7 +18,8 @@ ISOLATED = True
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         if ISOLATED:
@@ -25,6 +27,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def send_head(self):
+        # No file's name holds a NUL, and the file system refuses one with an exception.
+        if "\0" in urllib.parse.unquote(self.path):
+            self.send_error(400, "A path with a NUL names no file")
+            return None
+        return super().send_head()
 
     def log_message(self, format, *args):
         pass

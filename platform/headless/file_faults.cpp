@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 constexpr int NameBytes = 256;
@@ -99,4 +99,4 @@ void ResetFiles() {
     FaultCount = 0;
 }
 
-} // namespace headless
+} // namespace platform::headless

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace headless {
+namespace platform::headless {
 
 using platform::posix::FileOperation;
 using platform::posix::ShortTransfer;
@@ -37,4 +37,4 @@ const char* OperationName(FileOperation operation);
 // file service's hook.
 void ResetFiles();
 
-} // namespace headless
+} // namespace platform::headless

@@ -3,20 +3,20 @@
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/memory.h"
-#include "platform/png/png_writer.h"
-#include "platform/system.h"
-#include "platform/timer.h"
-#include "platform/video.h"
+#include "platform/host/display.h"
+#include "platform/host/png_writer.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/system.h"
+#include "platform/pc/timer.h"
+#include "platform/pc/video.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 enum class EventKind : uint8_t { KeyDown, KeyUp, Character, Break, Shot };
@@ -66,8 +66,8 @@ uint64_t TimeOfDayUnits() {
 }
 
 void SendSet1(const platform::KeyInfo& key, bool pressed) {
-    uint8_t bytes[2];
-    int count = platform::Set1Bytes(key, pressed, bytes);
+    uint8_t bytes[platform::MaxSet1Bytes];
+    int count = platform::Set1Bytes(key, pressed, false, bytes);
     for (int i = 0; i < count; ++i)
         platform::RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -122,9 +122,11 @@ void Deliver(const Event& event) {
     case EventKind::Break:
         if (platform::GameOwnsKeyboard()) {
             // Ctrl-Break reaches the game's handler as bytes and does nothing else.
+            uint8_t bytes[platform::MaxSet1Bytes];
+            int count = platform::Set1Bytes(platform::PauseKey(), true, true, bytes);
             SendSet1(platform::CtrlKey(), true);
-            for (uint8_t byte : {uint8_t{0xE0}, uint8_t{0x46}, uint8_t{0xE0}, uint8_t{0xC6}})
-                platform::RaiseKeyboardInterrupt(byte);
+            for (int i = 0; i < count; ++i)
+                platform::RaiseKeyboardInterrupt(bytes[i]);
             SendSet1(platform::CtrlKey(), false);
         } else {
             platform::NoteBreak();
@@ -169,13 +171,6 @@ void Schedule(const Event& event) {
 }
 
 } // namespace
-
-uint64_t UnitsFromMs(double ms) {
-    return static_cast<uint64_t>(std::llround(ms * platform::TimerUnitsPerSecond / 1000.0));
-}
-double MsFromUnits(uint64_t units) {
-    return static_cast<double>(units) * 1000.0 / platform::TimerUnitsPerSecond;
-}
 
 void Reset() {
     platform::ResetSharedState();
@@ -318,39 +313,34 @@ uint32_t VideoModeChanges() {
     return ModeChanges;
 }
 
-} // namespace headless
+// --- what headless_backend.cpp carries the contract out with --------------------------
 
-// --- the platform services this backend provides ---------------------------------------
-namespace platform {
-
-uint64_t backend::ClockUnits() {
-    headless::Units += headless::ReadingCost;
-    headless::DeliverDue();
-    return headless::Units;
+uint64_t ChargeClockReading() {
+    Units += ReadingCostUnits;
+    DeliverDue();
+    return Units;
 }
 
-void backend::WaitForKey() {
-    using namespace headless;
+void JumpToNextEvent() {
     // Nothing else can happen while the program waits: jump to the next event.
     if (NextEvent >= EventCount) Stop();
     AdvanceTo(Events[NextEvent].at);
 }
 
-void backend::PollKeys() {
-    headless::DeliverDue();
+void DeliverDueEvents() {
+    DeliverDue();
 }
 
-void backend::VideoModeChanged(uint8_t) {
-    ++headless::ModeChanges;
+void CountModeChange() {
+    ++ModeChanges;
 }
 
-void IdleHint(int32_t units) {
-    if (headless::Observer != nullptr) headless::Observer(units);
-    if (units > 0) headless::AdvanceTo(headless::Units + static_cast<uint64_t>(units));
+void IdleFor(int32_t units) {
+    if (Observer != nullptr) Observer(units);
+    if (units > 0) AdvanceTo(Units + static_cast<uint64_t>(units));
 }
 
-void WriteText(const char* text) {
-    using namespace headless;
+void AppendText(const char* text) {
     size_t length = std::strlen(text);
     if (TextLength + length >= TextCapacity) length = TextCapacity - 1 - TextLength;
     std::memcpy(Text + TextLength, text, length);
@@ -362,12 +352,11 @@ void WriteText(const char* text) {
     }
 }
 
-void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+void VirtualTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
     // The time of day moves on with the virtual clock.
-    using namespace headless;
     uint64_t start = ((Hour * 60u + Minute) * 60u + Second) * 100u + Hundredths;
-    SplitTimeOfDay(start + (Units - StartUnits) * 100 / TimerUnitsPerSecond, hour, minute, second,
-                   hundredths);
+    platform::SplitTimeOfDay(start + (Units - StartUnits) * 100 / platform::TimerUnitsPerSecond,
+                             hour, minute, second, hundredths);
 }
 
-} // namespace platform
+} // namespace platform::headless

@@ -4,17 +4,15 @@
 #pragma once
 
 #include "platform/headless/file_faults.h"
-#include "platform/keys.h"
+#include "platform/host/keys.h"
+#include "platform/host/timer_units.h"
 
 #include <cstdint>
 
-namespace headless {
+namespace platform::headless {
 
 // What one read of the tick count or the timer's counter costs on the virtual clock.
-constexpr uint32_t ReadingCost = 2;
-
-uint64_t UnitsFromMs(double ms);
-double MsFromUnits(uint64_t units);
+constexpr uint32_t ReadingCostUnits = 2;
 
 // A fresh machine: the shared platform state reset, the clock at 0, no events, no faults,
 // 12:00:00.00, the text output empty.
@@ -78,4 +76,22 @@ void SetIdleObserver(IdleObserver observer);
 // How many times the video mode was set since Reset.
 uint32_t VideoModeChanges();
 
-} // namespace headless
+// --- what headless_backend.cpp carries the contract out with --------------------------
+
+// A reading of the virtual clock: charges ReadingCostUnits, delivers the events now due, and
+// returns the clock (backend::ClockUnits).
+uint64_t ChargeClockReading();
+// A key wait: the clock jumps to the next event, or the program stops when none is left.
+void JumpToNextEvent();
+// Delivers the events whose time has come, without moving the clock.
+void DeliverDueEvents();
+// Counts a video mode change (VideoModeChanges).
+void CountModeChange();
+// An idle hint: tells the idle observer, then moves the clock on by the units.
+void IdleFor(int32_t units);
+// Adds the text to TextOutput, and to standard error when asked.
+void AppendText(const char* text);
+// The time of day set by SetTimeOfDay, moved on by the virtual clock.
+void VirtualTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
+
+} // namespace platform::headless

@@ -2,14 +2,14 @@
 // whole, and only then turned into headless events.
 #include "platform/headless/script.h"
 
-#include "platform/cp437.h"
 #include "platform/headless/headless.h"
-#include "platform/keys.h"
+#include "platform/host/cp437.h"
+#include "platform/host/keys.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 struct Span {
@@ -75,24 +75,15 @@ bool Fail(ScriptError& error, const char* format, Span token) {
     return false;
 }
 
-// The length of the UTF-8 sequence that a lead byte starts; 0 for a byte that starts none.
-size_t SequenceLength(uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
 // Calls each(character) for the code page 437 characters of a text; false at the first
 // character that is not UTF-8 or that the code page lacks.
 template <typename Each> bool ForEachCharacter(Span text, Each each) {
     size_t i = 0;
     while (i < text.length) {
-        size_t length = SequenceLength(static_cast<uint8_t>(text.at[i]));
-        if (length == 0 || i + length > text.length) return false;
+        uint32_t codePoint = 0;
+        size_t length = platform::DecodeUtf8(text.at + i, text.length - i, codePoint);
         uint8_t character = 0;
-        if (platform::Utf8ToCp437(text.at + i, length, &character, 1) != 1) return false;
+        if (length == 0 || !platform::CodePointToCp437(codePoint, character)) return false;
         each(character);
         i += length;
     }
@@ -285,4 +276,4 @@ bool ScheduleKeyScript(const char* text, size_t length, ScriptError& error) {
     return true;
 }
 
-} // namespace headless
+} // namespace platform::headless

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace headless {
+namespace platform::headless {
 
 // Why a script could not be read: its line (from 1) and a sentence for the user.
 struct ScriptError {
@@ -26,4 +26,4 @@ bool ParseMilliseconds(const char* text, size_t length, double& ms);
 // machine's queue is as it was.
 bool ScheduleKeyScript(const char* text, size_t length, ScriptError& error);
 
-} // namespace headless
+} // namespace platform::headless

@@ -4,8 +4,9 @@
 #include "platform/posix/posix_clock.h"
 
 #include "platform/backend.h"
-#include "platform/system.h"
-#include "platform/timer.h"
+#include "platform/host/pausable_clock.h"
+#include "platform/host/timer_units.h"
+#include "platform/pc/timer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -45,8 +46,7 @@ ClockStart ReadStart() {
     // asks for the moment itself, since every microsecond late is one more to spin ahead of it.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-    return ClockStart{MonotonicNanoseconds(),
-                      UnitsFromNanoseconds(LocalNanosecondsSinceMidnight())};
+    return ClockStart{MonotonicNanoseconds(), UnitsFromNs(LocalNanosecondsSinceMidnight())};
 }
 
 const ClockStart& Start() {
@@ -54,23 +54,10 @@ const ClockStart& Start() {
     return start;
 }
 
-bool Stopped = false;
-uint64_t StoppedAt = 0;  // the monotonic clock when the timer units stopped
-uint64_t StoppedFor = 0; // nanoseconds they have stood still, all stops together
+// The monotonic clock less the time the timer units stood still, in nanoseconds.
+PausableClock<uint64_t> GameClock;
 
 } // namespace
-
-uint64_t UnitsFromNanoseconds(uint64_t nanoseconds) {
-    // Whole seconds and the rest apart, so the product never overflows 64 bits.
-    return nanoseconds / NanosecondsPerSecond * TimerUnitsPerSecond +
-           nanoseconds % NanosecondsPerSecond * TimerUnitsPerSecond / NanosecondsPerSecond;
-}
-
-uint64_t NanosecondsFromUnits(uint64_t units) {
-    return units / TimerUnitsPerSecond * NanosecondsPerSecond +
-           (units % TimerUnitsPerSecond * NanosecondsPerSecond + TimerUnitsPerSecond - 1) /
-               TimerUnitsPerSecond;
-}
 
 uint64_t StartOfDayUnits() {
     return Start().units;
@@ -84,16 +71,12 @@ uint64_t MonotonicNanoseconds() {
 }
 
 void StopClock() {
-    if (Stopped) return;
     Start();
-    StoppedAt = MonotonicNanoseconds();
-    Stopped = true;
+    GameClock.Stop(MonotonicNanoseconds());
 }
 
 void RunClock() {
-    if (!Stopped) return;
-    StoppedFor += MonotonicNanoseconds() - StoppedAt;
-    Stopped = false;
+    GameClock.Run(MonotonicNanoseconds());
 }
 
 void SleepUntilNanoseconds(uint64_t monotonic) {
@@ -104,19 +87,13 @@ void SleepUntilNanoseconds(uint64_t monotonic) {
     }
 }
 
+uint64_t ClockUnits() {
+    const ClockStart& start = Start();
+    return start.units + UnitsFromNs(GameClock.Read(MonotonicNanoseconds()) - start.monotonic);
+}
+
+void LocalTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+    SplitTimeOfDay(LocalNanosecondsSinceMidnight() / 10000000, hour, minute, second, hundredths);
+}
+
 } // namespace platform::posix
-
-namespace platform {
-
-uint64_t backend::ClockUnits() {
-    const posix::ClockStart& start = posix::Start();
-    uint64_t now = posix::Stopped ? posix::StoppedAt : posix::MonotonicNanoseconds();
-    return start.units + posix::UnitsFromNanoseconds(now - start.monotonic - posix::StoppedFor);
-}
-
-void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    SplitTimeOfDay(posix::LocalNanosecondsSinceMidnight() / 10000000, hour, minute, second,
-                   hundredths);
-}
-
-} // namespace platform

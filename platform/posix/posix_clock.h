@@ -7,12 +7,12 @@
 
 namespace platform::posix {
 
-// Timer units (1,193,182 per second) in a span of nanoseconds, rounded down; exact and
-// never decreasing over any span a process lives.
-uint64_t UnitsFromNanoseconds(uint64_t nanoseconds);
+// The timer units now (backend::ClockUnits): from the start of the day, on the monotonic clock,
+// less the time the clock stood still.
+uint64_t ClockUnits();
 
-// Nanoseconds in a span of timer units, rounded up, so a sleep of them never ends early.
-uint64_t NanosecondsFromUnits(uint64_t units);
+// The local time of day from the wall clock (backend::GetTimeOfDay).
+void LocalTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 
 // Timer units since local midnight of the day the program started, at that moment, read
 // once; the tick count starts there as the BIOS's does.

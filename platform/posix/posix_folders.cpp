@@ -51,12 +51,18 @@ Folders ChooseFolders(const FolderFacts& facts) {
         folders.data = facts.dataOption;
     else if (!ownFolder)
         folders.data = facts.installedData;
+    folders.dataInstalled = facts.dataOption.empty() && !ownFolder;
     if (!facts.scoresOption.empty()) {
         folders.scoresFile = facts.scoresOption;
     } else if (!ownFolder) {
         // XDG: a relative $XDG_DATA_HOME is to be ignored, as an unset one is.
         std::string dataHome = facts.xdgDataHome;
-        if (dataHome.empty() || dataHome[0] != '/') dataHome = Joined(facts.home, ".local/share");
+        if (dataHome.empty() || dataHome[0] != '/') {
+            // Without a home the path keeps "~" so that the report can say where the list
+            // belongs; the file service opens nothing there.
+            folders.noHome = facts.home.empty() || facts.home[0] != '/';
+            dataHome = Joined(folders.noHome ? "~" : facts.home, ".local/share");
+        }
         folders.scoresFile = Joined(Joined(dataHome, "quibbo"), ScoresFileName);
     }
     return folders;
@@ -102,10 +108,13 @@ FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string&
         facts.installedData = Joined(FolderOf(program), installedRelative);
     }
     if (const char* dataHome = std::getenv("XDG_DATA_HOME")) facts.xdgDataHome = dataHome;
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME")) facts.xdgConfigHome = configHome;
     const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == 0) {
+    if (home == nullptr || home[0] != '/') {
         const passwd* entry = ::getpwuid(::getuid());
-        home = entry != nullptr ? entry->pw_dir : "";
+        home = entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/'
+                   ? entry->pw_dir
+                   : "";
     }
     facts.home = home;
     return facts;
@@ -121,7 +130,7 @@ const Folders& FoldersInUse() {
 
 bool MakeScoresFolder(const Folders& folders) {
     std::string folder = FolderOf(folders.scoresFile);
-    if (folder.empty()) return true;
+    if (folder.empty() || folders.noHome) return true;
     for (size_t at = 1; at <= folder.size(); ++at) {
         if (at < folder.size() && folder[at] != '/') continue;
         std::string step = folder.substr(0, at);
@@ -134,6 +143,16 @@ bool MakeScoresFolder(const Folders& folders) {
         return false;
     }
     return true;
+}
+
+std::string SettingsFileFor(const FolderFacts& facts) {
+    // XDG: a relative $XDG_CONFIG_HOME is to be ignored, as an unset one is.
+    std::string configHome = facts.xdgConfigHome;
+    if (configHome.empty() || configHome[0] != '/') {
+        if (facts.home.empty() || facts.home[0] != '/') return "";
+        configHome = Joined(facts.home, ".config");
+    }
+    return Joined(configHome, "quibbo/quibbo.conf");
 }
 
 } // namespace platform::posix

@@ -21,14 +21,21 @@ struct FolderFacts {
     std::string scoresOption;        // a best-scores file the player named; empty for none
     std::string installedData;       // where the installed data files are
     std::string xdgDataHome;         // $XDG_DATA_HOME; empty when unset
+    std::string xdgConfigHome;       // $XDG_CONFIG_HOME; empty when unset
     std::string home;                // the player's home folder
+    // On Windows (windows_folders.cpp), where XDG has no say:
+    std::string programFolder;         // the folder of the program itself
+    bool programFolderHasData = false; // all five data files are there (an unzipped copy)
+    std::string appData;               // the player's roaming application data folder
 };
 
 // Where the game's files are. An empty folder or path means the bare name itself, in the
 // folder the program runs in.
 struct Folders {
-    std::string data;       // the folder of the five data files
-    std::string scoresFile; // the best-scores file
+    std::string data;           // the folder of the five data files
+    std::string scoresFile;     // the best-scores file
+    bool dataInstalled = false; // data is the installed game's folder, which its package owns
+    bool noHome = false;        // the list belongs in a home folder, and there is none
 };
 
 // The folders for these facts.
@@ -46,7 +53,9 @@ std::string HostPathFor(const Folders& folders, const char* name);
 
 // The facts of this process: the start folder, the environment, and the installed data folder
 // beside the program, where installedRelative ("../share/quibbo") leads from the program's own
-// folder.
+// folder. A HOME that is unset, empty or relative counts as unset, as XDG treats a relative
+// XDG_DATA_HOME: the home is then the user database's (passwd), if it gives an absolute one.
+// A relative home would put the list into whatever folder the game was started in.
 FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string& scoresOption,
                                const std::string& installedRelative);
 
@@ -56,7 +65,13 @@ void UseFolders(const Folders& folders);
 const Folders& FoldersInUse();
 
 // Makes the folder of the best-scores file, and the folders above it, as XDG asks (only the
-// player may enter them); false with errno when it cannot.
+// player may enter them); false with errno when it cannot. Without a home there is nothing to
+// make (true): the game's own report says where the list could not go when it first needs it.
 bool MakeScoresFolder(const Folders& folders);
+
+// The player's settings file (platform/host/settings.h): $XDG_CONFIG_HOME/quibbo/quibbo.conf, or
+// ~/.config/quibbo/quibbo.conf where that is unset or relative; on Windows
+// %APPDATA%\QUIBBO\quibbo.conf. Empty when there is no such folder (no home).
+std::string SettingsFileFor(const FolderFacts& facts);
 
 } // namespace platform::posix

@@ -1,12 +1,22 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
+#include "game/counters.h"
 #include "game/program.h"
+#include "platform/host/recorded_run.h"
+#include "platform/host/screen_caption.h"
+#include "platform/pc/system.h"
 #include "platform/posix/posix_folders.h"
-#include "platform/replay.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_pause.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/system.h"
+
+// On Windows, SDL's WinMain starts main with the arguments in UTF-8.
+#include <SDL.h>
+
+#ifdef QUIBBO_BOARD_CLIENT
+#include "board/client.h"
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -22,15 +32,42 @@ void StopReplay() {
 
 // Where the game's files are for this start (see posix_folders.h); the installed data folder is
 // found from the program's own, so an installation under any prefix finds its data.
+// The player's settings file is read here too: it lives in their configuration folder.
 void ChooseFolders(const platform::sdl::Options& options) {
     namespace posix = platform::posix;
-    posix::Folders folders = posix::ChooseFolders(posix::FactsOfThisProcess(
-        options.dataFolder, options.scoresFile, QUIBBO_INSTALLED_DATA_FROM_PROGRAM));
+    posix::FolderFacts facts = posix::FactsOfThisProcess(options.dataFolder, options.scoresFile,
+                                                         QUIBBO_INSTALLED_DATA_FROM_PROGRAM);
+    platform::sdl::LoadSettingsFile(posix::SettingsFileFor(facts));
+    posix::Folders folders = posix::ChooseFolders(facts);
     // Without it the game's own report follows, when it first saves the list.
     if (!posix::MakeScoresFolder(folders))
         std::fprintf(stderr, "quibbo: cannot make the folder for %s: %s\n",
                      folders.scoresFile.c_str(), std::strerror(errno));
     posix::UseFolders(folders);
+}
+
+// quibbo --submit FILE --board URL: the board's answer on standard output, or what went wrong
+// on standard error. No window opens.
+int SubmitToBoard(const platform::sdl::Options& options) {
+#ifdef QUIBBO_BOARD_CLIENT
+    std::string message;
+    int code = board::SubmitRecording(options.submit, options.board, options.boardName, message);
+    std::fprintf(code == board::SubmitKept ? stdout : stderr, "%s\n", message.c_str());
+    return code;
+#else
+    (void)options;
+    std::fputs("quibbo: this build cannot send runs to a board (it was built without "
+               "cpp-httplib)\n",
+               stderr);
+    return 69;
+#endif
+}
+
+// A playback keeps its best scores in a copy of its own.
+void UseScoresFile(const std::string& path) {
+    platform::posix::Folders folders = platform::posix::FoldersInUse();
+    folders.scoresFile = path;
+    platform::posix::UseFolders(folders);
 }
 
 } // namespace
@@ -51,38 +88,44 @@ int main(int argc, char** argv) {
         std::fputs(platform::sdl::VersionText().c_str(), stdout);
         return 0;
     }
+    if (!options.submit.empty()) return SubmitToBoard(options);
     ChooseFolders(options);
-    platform::sdl::SetFullScreenAtOpen(options.fullScreen);
-    platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss);
-    static platform::Recording recording;
-    if (!options.replay.empty()) {
-        std::string message;
-        if (!platform::LoadRecording(options.replay.c_str(), recording, message)) {
-            std::fprintf(stderr, "quibbo: %s\n", message.c_str());
-            return platform::sdl::RecordingExitCode;
-        }
-        platform::StartReplay(recording, StopReplay);
-    }
-    if (!options.record.empty()) {
-        // Find out now whether the recording can be written, not after the run.
-        FILE* file = std::fopen(options.record.c_str(), "ab");
-        if (file == nullptr) {
-            std::fprintf(stderr, "quibbo: cannot write %s: %s\n", options.record.c_str(),
-                         std::strerror(errno));
-            return platform::sdl::UsageExitCode;
-        }
-        std::fclose(file);
-        platform::StartRecording();
+    // The command line wins over the settings for this run, and is not written into them.
+    const platform::Settings::Window& window = platform::sdl::CurrentSettings().window;
+    platform::sdl::SetWindowAtOpen(window);
+    platform::sdl::SetFullScreenAtOpen(options.fullScreen.value_or(window.fullScreen));
+    platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss.value_or(window.pauseOnFocusLoss));
+    // The window's title tells the score of a game that earned no place.
+    platform::WatchScore([] { return Score; });
+    platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores,
+                                          UseScoresFile};
+    std::string message;
+    switch (platform::BeginRecordedRun(recorded, StopReplay, message)) {
+    case platform::RecordedRunStart::Ready:
+        break;
+    case platform::RecordedRunStart::CannotWriteRecord:
+        std::fprintf(stderr, "quibbo: %s\n", message.c_str());
+        return platform::sdl::UsageExitCode;
+    case platform::RecordedRunStart::CannotPlayRecording:
+        std::fprintf(stderr, "quibbo: %s\n", message.c_str());
+        return platform::RecordingExitCode;
     }
     int code = platform::RunProgram(QuibboProgram);
-    if (!options.record.empty() &&
-        !platform::SaveRecording(options.record.c_str(), platform::FinishRecording(code, false)))
-        std::fprintf(stderr, "quibbo: could not write %s\n", options.record.c_str());
-    if (!options.replay.empty() && platform::FinishReplay(code) == platform::ReplayOutcome::Differs)
-        std::fprintf(stderr, "quibbo: %s went otherwise here than in the recorded run\n",
-                     options.replay.c_str());
+    std::vector<std::string> messages;
+    code = platform::EndRecordedRun(recorded, code, false, messages);
+    for (const std::string& line : messages)
+        std::fprintf(stderr, "quibbo: %s\n", line.c_str());
     platform::sdl::NoteEndingCode(code);
     platform::sdl::StopVideo();
+    if (!platform::sdl::SaveChangedSettings(error))
+        std::fprintf(stderr, "quibbo: your settings were not kept: %s\n", error.c_str());
     platform::sdl::ShowRunErrorBox();
+    // A playback that came out otherwise than its recording says so where the player looks too.
+    if (!options.replay.empty() && !messages.empty()) {
+        std::string text;
+        for (const std::string& line : messages)
+            text += line + "\n";
+        platform::sdl::ShowMessageBox("QUIBBO playback", text.c_str());
+    }
     return code;
 }

@@ -1,22 +1,43 @@
 // The desktop's events: what the game's key waits and key checks do with SDL's events. A key
 // wait blocks on them and presents the picture only when it changed; the idle hint inside the
-// timed waits is in sdl_pacing.cpp.
+// timed waits is in sdl_pacing.cpp, and the contract's functions in sdl_backend.cpp.
 #include "platform/sdl/sdl_events.h"
 
 #include "platform/backend.h"
+#include "platform/host/replay.h"
+#include "platform/host/screen_caption.h"
+#include "platform/pc/system.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_pause.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/system.h"
-
-#include <cstdio>
 
 namespace platform::sdl {
+namespace {
+
+bool ClosedInNameEntry = false;
+
+// Enter, as the keyboard gives it in name entry.
+constexpr uint16_t EnterWord = 0x1C0D;
+
+} // namespace
+
+void EndIfClosedAfterName() {
+    if (ClosedInNameEntry && CurrentScreen() != Screen::NameEntry) EndFromOutside(0);
+}
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        // The name as typed so far goes in, and the list is saved, before the program ends;
+        // the window goes at once. A playback stops at once, as it always did.
+        if (!ClosedInNameEntry && CurrentScreen() == Screen::NameEntry && !ReplayingRun() &&
+            PushBiosKey(EnterWord)) {
+            ClosedInNameEntry = true;
+            HideWindow();
+            break;
+        }
         EndFromOutside(0);
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -28,8 +49,14 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             NoteFocus(true);
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+            NoteWindowMovedOrResized();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowMovedOrResized();
+            NoteDisplayDamaged();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             NoteDisplayDamaged();
@@ -41,6 +68,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (HandleKeyEvent(event.key)) ToggleFullScreen();
+        if (SettingsPromptChanged()) ShowSettingsPrompt(SettingsScreenPrompt());
         break;
     case SDL_TEXTINPUT:
         HandleTextEvent(event.text);
@@ -73,35 +101,3 @@ int DrainEvents() {
 }
 
 } // namespace platform::sdl
-
-namespace platform {
-
-void backend::WaitForKey() {
-    sdl::StartVideo();
-    sdl::PresentIfChanged();
-    // The read ends here however it ends, a closed window's Halt included.
-    struct ReadEnds {
-        ~ReadEnds() { sdl::NoteKeyRequestDone(); }
-    } readEnds;
-    // A pad's press from before the read is a key now; the caller looks at the buffer again.
-    if (sdl::NoteKeyRequest(true) || sdl::DrainEvents() > 0) return;
-    sdl::FollowKeyboardOwner();
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) != 0) {
-        sdl::HandleEvent(event);
-        sdl::DrainEvents();
-    }
-    sdl::PresentIfChanged();
-}
-
-void backend::PollKeys() {
-    sdl::NoteKeyRequest(false);
-    sdl::DrainEvents();
-}
-
-void WriteText(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
-} // namespace platform

@@ -3,7 +3,10 @@
 #include "platform/sdl/sdl_gamepad.h"
 
 #include "platform/backend.h"
+#include "platform/host/keys.h"
+#include "platform/host/pause_keys.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_settings.h"
 
 namespace platform::sdl {
 namespace {
@@ -45,9 +48,16 @@ PadContext CurrentPadContext() {
     return PadContextNow();
 }
 
+// What the pads hold is let go when a pause begins; the keyboard's keys are the keyboard's.
+void ReleaseEveryHeldKey() {
+    ReleasePadControls();
+}
+
 void SendKey(SDL_Scancode scancode, bool pressed) {
     uint8_t bytes[MaxSet1Bytes];
     int count = Set1BytesFor(scancode, pressed, false, bytes);
+    // A pad's key of the game's goes on with a paused game, as the keyboard's does.
+    if (pressed && PauseTakesPress(bytes, count, false, ReleaseEveryHeldKey)) return;
     for (int i = 0; i < count; ++i)
         RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -58,6 +68,12 @@ void Press(Pad& pad, PadControl control, bool down) {
     pad.held[index] = down;
     SDL_Scancode key = PlayKeyFor(control);
     bool play = CurrentPadContext() == PadContext::Play;
+    // Start in a game is the pad's pause key, as P is the keyboard's.
+    if (play && control == PadControl::Start) {
+        const uint8_t p = 0x19;
+        if (down) PauseTakesPress(&p, 1, false, ReleaseEveryHeldKey);
+        return;
+    }
     if (key != SDL_SCANCODE_UNKNOWN) {
         int& count = HeldCount[key];
         count += down ? 1 : -1;
@@ -125,6 +141,18 @@ bool ControlOfButton(uint8_t button, PadControl& control) {
     case SDL_CONTROLLER_BUTTON_B:
         control = PadControl::East;
         return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        control = PadControl::West;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        control = PadControl::North;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        control = PadControl::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        control = PadControl::RightShoulder;
+        return true;
     case SDL_CONTROLLER_BUTTON_START:
         control = PadControl::Start;
         return true;
@@ -148,27 +176,51 @@ void MoveStick(Pad& pad, PadControl negative, PadControl positive, int value) {
 } // namespace
 
 SDL_Scancode PlayKeyFor(PadControl control) {
+    PadButton button = PadButton::Start;
     switch (control) {
     case PadControl::DpadLeft:
     case PadControl::StickLeft:
-        return SDL_SCANCODE_LEFT;
+        button = PadButton::DpadLeft;
+        break;
     case PadControl::DpadRight:
     case PadControl::StickRight:
-        return SDL_SCANCODE_RIGHT;
+        button = PadButton::DpadRight;
+        break;
     case PadControl::DpadUp:
     case PadControl::StickUp:
-    case PadControl::South:
-        return SDL_SCANCODE_UP;
+        button = PadButton::DpadUp;
+        break;
     case PadControl::DpadDown:
     case PadControl::StickDown:
+        button = PadButton::DpadDown;
+        break;
+    case PadControl::South:
+        button = PadButton::South;
+        break;
     case PadControl::East:
-        return SDL_SCANCODE_DOWN;
+        button = PadButton::East;
+        break;
+    case PadControl::West:
+        button = PadButton::West;
+        break;
+    case PadControl::North:
+        button = PadButton::North;
+        break;
+    case PadControl::LeftShoulder:
+        button = PadButton::LeftShoulder;
+        break;
+    case PadControl::RightShoulder:
+        button = PadButton::RightShoulder;
+        break;
     case PadControl::Back:
-        return SDL_SCANCODE_ESCAPE;
+        button = PadButton::Back;
+        break;
     case PadControl::Start:
-        return SDL_SCANCODE_UNKNOWN;
+        button = PadButton::Start;
+        break;
     }
-    return SDL_SCANCODE_UNKNOWN;
+    const KeyInfo* key = platform::PlayKeyFor(CurrentSettings(), button);
+    return key == nullptr ? SDL_SCANCODE_UNKNOWN : static_cast<SDL_Scancode>(key->usage);
 }
 
 uint16_t MenuWordFor(PadControl control, PadContext context) {

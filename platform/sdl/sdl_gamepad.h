@@ -23,15 +23,20 @@ enum class PadControl : uint8_t {
     StickDown,
     South, // A
     East,  // B
+    West,  // X
+    North, // Y
+    LeftShoulder,
+    RightShoulder,
     Start,
     Back,
 };
-constexpr int PadControlCount = 12;
+constexpr int PadControlCount = 16;
 
 // Where the game is, as far as the pad cares.
 enum class PadContext : uint8_t { Play, Title, NameEntry, Unknown };
 
-// The key a control holds down in play (the arrows, Up for A, Down for B, Esc for Back), or
+// The key a control holds down in play, as the player's settings bind the pad's buttons (by
+// default the arrows, Up for A, Down for B, Esc for Back; the stick follows the d-pad), or
 // SDL_SCANCODE_UNKNOWN for none.
 SDL_Scancode PlayKeyFor(PadControl control);
 

@@ -4,9 +4,13 @@
 #include "platform/sdl/sdl_input.h"
 
 #include "platform/backend.h"
-#include "platform/cp437.h"
-#include "platform/held_keys.h"
+#include "platform/host/cp437.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/keys.h"
+#include "platform/host/pause_keys.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_settings.h"
 
 #include <cstring>
 
@@ -28,9 +32,15 @@ bool Pending = false;
 uint16_t PendingWord = 0;
 SDL_Keycode PendingKey = 0;
 
+// A key of play: the bytes of the PC key the player's bindings make of it (platform/host/
+// settings.h), or none for one of the game's keys that they bound away.
 void SendBytes(SDL_Scancode scancode, bool pressed, uint16_t modifiers) {
+    const KeyInfo* key = KeyAtUsage(static_cast<uint16_t>(scancode));
+    if (key == nullptr) return;
+    const KeyInfo* delivered = PlayKeyFor(CurrentSettings(), *key);
+    if (delivered == nullptr) return;
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1BytesFor(scancode, pressed, (modifiers & KMOD_CTRL) != 0, bytes);
+    int count = Set1Bytes(*delivered, pressed, (modifiers & KMOD_CTRL) != 0, bytes);
     for (int i = 0; i < count; ++i)
         RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -43,6 +53,14 @@ void SetTextInput(bool on) {
             SDL_StopTextInput();
     }
     TextInputOn = on;
+}
+
+// A press during play that pauses the game, goes on with it or is dropped while it is paused
+// takes nothing further; the idle hint does the pausing.
+bool TakenByPause(SDL_Scancode scancode, uint16_t modifiers, bool repeat) {
+    uint8_t bytes[MaxSet1Bytes];
+    int count = Set1BytesFor(scancode, true, (modifiers & KMOD_CTRL) != 0, bytes);
+    return PauseTakesPress(bytes, count, repeat, ReleaseHeldKeys);
 }
 
 uint8_t AsciiLower(uint8_t character) {
@@ -79,7 +97,25 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
             Taken[scancode] = true;
             return event.repeat == 0;
         }
+        if (SettingsScreenOpen() || (scancode == SDL_SCANCODE_F1 && !GameOwnsKeyboard() &&
+                                     PadContextNow() == PadContext::Title)) {
+            // The settings screen's keys are its own: neither the game nor the menus see them.
+            Taken[scancode] = true;
+            DropText = true;
+            if (event.repeat != 0) return false;
+            if (!SettingsScreenOpen()) {
+                OpenSettingsScreen();
+            } else {
+                SettingsKey kind = SettingsKey::Other;
+                if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)
+                    kind = SettingsKey::Enter;
+                if (scancode == SDL_SCANCODE_ESCAPE) kind = SettingsKey::Esc;
+                SettingsScreenKey(kind, KeyAtUsage(static_cast<uint16_t>(scancode)));
+            }
+            return false;
+        }
         if (GameOwnsKeyboard()) {
+            if (TakenByPause(scancode, modifiers, event.repeat != 0)) return false;
             Held[scancode] = true;
             SendBytes(scancode, true, modifiers);
             return false;
@@ -109,7 +145,7 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
 }
 
 void HandleTextEvent(const SDL_TextInputEvent& event) {
-    if (GameOwnsKeyboard()) return;
+    if (GameOwnsKeyboard() || SettingsScreenOpen()) return;
     if (DropText) {
         DropText = false;
         return;

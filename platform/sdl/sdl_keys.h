@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/keys.h"
+#include "platform/host/keys.h"
 
 #include <cstdint>
 

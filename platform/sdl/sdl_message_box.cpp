@@ -1,27 +1,31 @@
 // The message box after a failed file operation, shown from a child process with a time limit.
 #include "platform/sdl/sdl_message_box.h"
 
-#include "platform/run_error_text.h"
+#include "platform/host/run_error_text.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 namespace platform::sdl {
 namespace {
 
 constexpr uint32_t LineWidth = 64;
-char Message[2048];
+char Message[16384];
+const char* Title = "QUIBBO stopped";
 
 void ShowMessage() {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUIBBO stopped", Message, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title, Message, nullptr);
 }
 
 } // namespace
@@ -56,6 +60,29 @@ void WrapText(const char* text, uint32_t width, char* out, uint32_t size) {
     out[used] = 0;
 }
 
+#if defined(_WIN32)
+// Windows has no fork: the box runs on a thread of its own, and one still open at the limit is
+// left to end with the program, which ends right after.
+bool RunWithTimeLimit(void (*show)(), uint32_t limitMs) {
+    static std::atomic<bool> shown;
+    shown = false;
+    static void (*shownBox)() = nullptr;
+    shownBox = show;
+    std::thread box([] {
+        shownBox();
+        shown = true;
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!shown && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (shown) {
+        box.join();
+        return true;
+    }
+    box.detach();
+    return false;
+}
+#else
 bool RunWithTimeLimit(void (*show)(), uint32_t limitMs) {
     std::fflush(nullptr); // nothing buffered is written twice
     pid_t child = fork();
@@ -82,15 +109,23 @@ bool RunWithTimeLimit(void (*show)(), uint32_t limitMs) {
     }
     return false;
 }
+#endif
+
+void ShowMessageBox(const char* title, const char* text) {
+    Title = title;
+    WrapText(text, LineWidth, Message, sizeof Message);
+    RunWithTimeLimit(ShowMessage, MessageBoxLimitMs);
+    Title = "QUIBBO stopped";
+}
 
 void ShowRunErrorBox() {
     const RunErrorText* failure = LastRunError();
     if (failure == nullptr) return;
-    char folder[1024];
-    if (getcwd(folder, sizeof folder) == nullptr) std::snprintf(folder, sizeof folder, "?");
+    // The folder of the file that failed, where the player must look; the report line names
+    // the whole path.
     char text[sizeof Message];
-    std::snprintf(text, sizeof text, "%s\n\n%s\n\nQUIBBO's folder: %s", failure->report,
-                  failure->advice, folder);
+    std::snprintf(text, sizeof text, "%s\n\n%s\n\nThe file's folder: %s", failure->report,
+                  failure->advice, failure->folder);
     WrapText(text, LineWidth, Message, sizeof Message);
     RunWithTimeLimit(ShowMessage, MessageBoxLimitMs);
 }

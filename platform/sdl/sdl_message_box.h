@@ -12,9 +12,13 @@ namespace platform::sdl {
 constexpr uint32_t MessageBoxLimitMs = 60000;
 
 // After a failed file operation (platform::LastRunError) and with the window closed: shows its
-// report line, what it means and the folder the game ran in, until the player dismisses the box
-// or MessageBoxLimitMs pass. Does nothing after any other end, or where there is no display.
+// report line, what it means and the folder of the file that failed, until the player dismisses the
+// box or MessageBoxLimitMs pass. Does nothing after any other end, or where there is no display.
 void ShowRunErrorBox();
+
+// With the window closed: shows a box with the title and the text, as ShowRunErrorBox does
+// (a desktop playback that came out otherwise than its recording says so this way).
+void ShowMessageBox(const char* title, const char* text);
 
 // Runs show in a child process and waits up to limitMs for it; then ends the child and every
 // process it started. True when the child ended by itself in time. SDL's box cannot be told to

@@ -5,41 +5,45 @@
 // call, so a key that came in the last stretch is not left for the next frame.
 #include "platform/sdl/sdl_pacing.h"
 
-#include "platform/spin_margin.h"
+#include "platform/host/spin_margin.h"
+#include "platform/host/timer_units.h"
 
+#include "platform/pc/timer.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_pause.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/timer.h"
 
 #include <SDL.h>
 
 namespace platform::sdl {
 namespace {
 
-uint64_t Margin = FirstSpinMargin;
+uint64_t MarginNs = FirstSpinMarginNs;
 // When the wait of the last call ends, at the latest: a call from then on begins a new wait.
 // The margin covers the moments between the caller's reading and the call.
 uint64_t WaitEnd = 0;
-constexpr uint64_t WaitEndMargin = 2000;
+constexpr uint64_t WaitEndMarginNs = 2000;
 
-// Everything but the presses: a key pressed without the focus is not down for the game.
+// Everything but the presses without the focus: a key pressed then is not down for the game.
+// With the focus a press may end a pause of the keys (sdl_input.cpp drops the others).
 void HandleWhilePaused(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) HandleEvent(event);
+    if (event.type == SDL_TEXTINPUT) return;
+    if (event.type != SDL_KEYDOWN || !FocusAway()) HandleEvent(event);
 }
 
-// While the game plays without the focus: stops the clock, waits for window events until the
-// focus comes back (closing the window still ends the program, and the picture is drawn again
-// when the window needs it), and lets the clock go on. Returns whether it paused.
+// While the game plays without the focus, or its keys paused it: stops the clock, waits for
+// window events until the focus comes back and the keys go on (closing the window still ends
+// the program, and the picture is drawn again when the window needs it), and lets the clock go
+// on. Returns whether it paused.
 bool PauseWhileUnfocused() {
     if (!PauseWanted()) return false;
     BeginPause();
     SDL_Event event;
-    while (FocusAway() && SDL_WaitEvent(&event) != 0) {
+    while (PauseWanted() && SDL_WaitEvent(&event) != 0) {
         HandleWhilePaused(event);
-        while (FocusAway() && SDL_PollEvent(&event) != 0)
+        while (PauseWanted() && SDL_PollEvent(&event) != 0)
             HandleWhilePaused(event);
         PresentIfChanged();
     }
@@ -67,52 +71,51 @@ bool HandleEventsUntil(uint64_t moment) {
 
 } // namespace
 
-uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness) {
-    return platform::NextSpinMargin(margin, lateness, SmallestSpinMargin, LargestSpinMargin);
+uint64_t NextSpinMargin(uint64_t marginNs, uint64_t latenessNs) {
+    return platform::NextSpinMargin(marginNs, latenessNs, SmallestSpinMarginNs,
+                                    LargestSpinMarginNs);
 }
 
-uint64_t SpinMargin() {
-    return Margin;
+uint64_t SpinMarginNs() {
+    return MarginNs;
 }
 
-} // namespace platform::sdl
-
-namespace platform {
-
-void IdleHint(int32_t units) {
+void PaceWait(int32_t units) {
     if (units <= 0) return;
     bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    FollowScreen();
+    EndIfClosedAfterName();
     uint64_t now = posix::MonotonicNanoseconds();
-    uint64_t remaining = posix::NanosecondsFromUnits(static_cast<uint64_t>(units));
+    uint64_t remaining = NsFromUnits(static_cast<uint64_t>(units));
     // A call after the last one's wait has run out begins a wait: the frame just drawn goes
     // out first. (A wait can end after its first call, when that call's sleep ends late.)
-    bool waitBegins = now + sdl::WaitEndMargin >= sdl::WaitEnd;
-    sdl::WaitEnd = now + remaining;
+    bool waitBegins = now + WaitEndMarginNs >= WaitEnd;
+    WaitEnd = now + remaining;
     if (events) {
-        if (waitBegins) sdl::PresentIfChanged();
+        if (waitBegins) PresentIfChanged();
         // Every call takes in what has come, the last stretch's too: a key that went down
         // before the game's next look at its table is in the table at that look.
-        if (sdl::DrainEvents() > 0 && !waitBegins) sdl::PresentIfChanged();
-        if (sdl::PauseWhileUnfocused()) return;
+        if (DrainEvents() > 0 && !waitBegins) PresentIfChanged();
+        if (PauseWhileUnfocused()) return;
     }
     // The last stretch: the caller's next readings end the wait.
-    if (remaining <= sdl::Margin) return;
-    uint64_t wake = now + remaining - sdl::Margin;
+    if (remaining <= MarginNs) return;
+    uint64_t wake = now + remaining - MarginNs;
     // Two sleeps: a long one that may end late, as a long sleep on a virtual machine now and
     // then does by milliseconds, and a short one from an awake processor, which is punctual.
-    if (wake > now + sdl::EventWaitGuard) {
+    if (wake > now + EventWaitGuardNs) {
         // After a pause the clock has stood still: the caller reads it again.
         if (!events)
-            posix::SleepUntilNanoseconds(wake - sdl::EventWaitGuard);
-        else if (sdl::HandleEventsUntil(wake - sdl::EventWaitGuard))
+            posix::SleepUntilNanoseconds(wake - EventWaitGuardNs);
+        else if (HandleEventsUntil(wake - EventWaitGuardNs))
             return;
     }
     if (posix::MonotonicNanoseconds() < wake) {
         posix::SleepUntilNanoseconds(wake);
-        sdl::Margin = sdl::NextSpinMargin(sdl::Margin, posix::MonotonicNanoseconds() - wake);
+        MarginNs = NextSpinMargin(MarginNs, posix::MonotonicNanoseconds() - wake);
     }
     // What came during the short sleep, before the caller reads the timer again.
-    if (events) sdl::DrainEvents();
+    if (events) DrainEvents();
 }
 
-} // namespace platform
+} // namespace platform::sdl

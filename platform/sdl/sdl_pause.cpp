@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_pause.h"
 
 #include "platform/backend.h"
+#include "platform/host/pause_keys.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_video.h"
 
@@ -25,16 +26,16 @@ bool FocusAway() {
 }
 
 bool PauseWanted() {
-    return PauseOnFocusLoss && !Focused && GameOwnsKeyboard() && DisplayOpen();
+    return ((PauseOnFocusLoss && !Focused) || KeyPaused()) && GameOwnsKeyboard() && DisplayOpen();
 }
 
 void BeginPause() {
     posix::StopClock();
-    ShowPausedInTitle(true);
+    ShowPaused(true);
 }
 
 void EndPause() {
-    ShowPausedInTitle(false);
+    ShowPaused(false);
     posix::RunClock();
 }
 

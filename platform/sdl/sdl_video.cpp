@@ -3,16 +3,21 @@
 // straight into the window's own pixels, enlarged with nearest-neighbour sampling, and only the
 // part that changed is drawn and sent. With a graphics processor the picture goes into a
 // streaming texture, is enlarged by whole factors into a second texture and then scaled
-// smoothly into the 4:3 viewport, so every VGA pixel keeps the same size.
+// smoothly into the 4:3 viewport, so every VGA pixel keeps the same size. Which of the ways a
+// window takes is chosen in sdl_renderer.cpp.
 #include "platform/sdl/sdl_video.h"
 
+#include "platform/sdl/sdl_settings.h"
+
 #include "platform/backend.h"
-#include "platform/display.h"
+#include "platform/host/display.h"
+#include "platform/host/screen_caption.h"
+#include "platform/pc/system.h"
+#include "platform/pc/video.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_input.h"
-#include "platform/system.h"
-#include "platform/video.h"
+#include "platform/sdl/sdl_renderer.h"
 
 #include <SDL.h>
 
@@ -21,9 +26,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#if defined(__linux__)
-#include <unistd.h>
-#endif
+#include <sys/stat.h>
 
 namespace platform::sdl {
 namespace {
@@ -37,12 +40,7 @@ SDL_Texture* Frame = nullptr;  // 320 x 200, the picture through the DAC
 SDL_Texture* Scaled = nullptr; // the whole-factor enlargement of Frame
 int32_t ScaledWidth = 0;
 int32_t ScaledHeight = 0;
-// A renderer without render targets (the software one) draws Frame straight into the viewport:
-// cheaper where every pixel is the processor's work.
-bool Direct = false;
-// No renderer at all: the picture is drawn into the window's surface (32-bit XRGB) by
-// DrawScaled, and each present sends only what changed.
-bool OwnPixels = false;
+Presentation Way = Presentation::ScaledTexture;
 int32_t MaxTextureWidth = 0;
 int32_t MaxTextureHeight = 0;
 
@@ -51,6 +49,9 @@ uint8_t ShownDac[256 * 3];
 uint32_t ShownDacGeneration = 0; // DacGeneration() when ShownDac was last compared
 bool Damaged = true;
 uint32_t Colours[256]; // the DAC's 256 entries as ARGB pixels
+bool Paused = false;
+uint32_t PausedPicture[Width * Height]; // the game's picture dimmed, with the word over it
+std::string Caption = "QUIBBO";         // the window's title while the game is not paused
 
 // True when the colour table must be made again; compares the DAC only after a load.
 bool DacChanged() {
@@ -99,15 +100,36 @@ bool PrepareScaled(const DisplayRect& view) {
 
 // The 320 x 200 palette indices through the colour table straight into the streaming
 // texture's own memory: one pass, no picture in between.
+void UpdateFrame();
+
+// The player's window settings (platform/host/settings.h) as the window opens, and what the
+// player did to the window since: only their own moves and resizes are kept, not where the
+// window manager first put it.
+Settings::Window Placement;
+bool FullScreenToggled = false;
+bool PlayerMovedOrResized = false;
+uint32_t ShownAtMs = 0;
+constexpr uint32_t WindowManagerSettleMs = 1000;
+
+DisplayRect ViewFor(int32_t outputWidth, int32_t outputHeight) {
+    return Placement.sharpScaling ? SharpViewport(outputWidth, outputHeight)
+                                  : AspectViewport(outputWidth, outputHeight);
+}
+
 void UpdateFrame() {
     const uint8_t* screen = VideoMemory();
     std::memcpy(ShownFrame, screen, sizeof ShownFrame);
+    if (Paused) ComposePausedPicture(ShownFrame, Colours, PausedPicture);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Frame, nullptr, &pixels, &pitch) != 0) return;
     for (int32_t y = 0; y < Height; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
         const uint8_t* source = ShownFrame + y * Width;
+        if (Paused) {
+            std::memcpy(row, PausedPicture + y * Width, Width * sizeof(uint32_t));
+            continue;
+        }
         for (int32_t x = 0; x < Width; ++x)
             row[x] = Colours[source[x]];
     }
@@ -121,10 +143,10 @@ void PresentThroughRenderer() {
 
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
-    DisplayRect view = AspectViewport(outputWidth, outputHeight);
+    DisplayRect view = ViewFor(outputWidth, outputHeight);
     SDL_Rect target{view.x, view.y, view.width, view.height};
     SDL_Texture* source = Frame;
-    if (!Direct && PrepareScaled(view)) {
+    if (Way == Presentation::ScaledTexture && PrepareScaled(view)) {
         SDL_SetRenderTarget(Renderer, Scaled);
         SDL_RenderCopy(Renderer, Frame, nullptr, nullptr);
         SDL_SetRenderTarget(Renderer, nullptr);
@@ -139,20 +161,12 @@ void PresentThroughRenderer() {
     SDL_RenderPresent(Renderer);
 }
 
-// The window's surface as the picture's own pixels: 32 bits, red, green and blue as the
-// colour table has them.
-bool SurfaceTakesColours(const SDL_Surface* surface) {
-    return surface != nullptr && surface->format->BytesPerPixel == 4 &&
-           surface->format->Rmask == 0xFF0000 && surface->format->Gmask == 0xFF00 &&
-           surface->format->Bmask == 0xFF;
-}
-
 void PresentIntoSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (!SurfaceTakesColours(surface)) return; // gone for a moment (a resize): damaged anyway
-    DisplayRect view = AspectViewport(surface->w, surface->h);
+    DisplayRect view = ViewFor(surface->w, surface->h);
     DisplayRect part{0, 0, Width, Height};
-    bool whole = Damaged || DacChanged();
+    bool whole = Damaged || DacChanged() || Paused;
     if (whole) {
         TakeColours();
         SDL_FillRect(surface, nullptr, 0); // the black bars
@@ -167,8 +181,14 @@ void PresentIntoSurface() {
         Damaged = true;
         return;
     }
-    DrawScaled(ShownFrame, Colours, view, area, static_cast<uint8_t*>(surface->pixels),
-               surface->pitch);
+    if (Paused) {
+        ComposePausedPicture(ShownFrame, Colours, PausedPicture);
+        DrawScaledPixels(PausedPicture, view, area, static_cast<uint8_t*>(surface->pixels),
+                         surface->pitch);
+    } else {
+        DrawScaled(ShownFrame, Colours, view, area, static_cast<uint8_t*>(surface->pixels),
+                   surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_Rect sent{area.x, area.y, area.width, area.height};
     if (whole) sent = SDL_Rect{0, 0, surface->w, surface->h};
@@ -177,29 +197,10 @@ void PresentIntoSurface() {
 }
 
 void Present() {
-    if (OwnPixels)
+    if (Way == Presentation::IntoSurface)
         PresentIntoSurface();
     else
         PresentThroughRenderer();
-}
-
-// True when the renderer is OpenGL drawn by the processor (llvmpipe and its kin, as in a
-// virtual machine or under Xvfb). Each present there costs many milliseconds of processor time
-// spread over many threads, where SDL's own software renderer costs about one.
-bool ProcessorDrawnOpenGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    if (SDL_GL_GetCurrentContext() == nullptr) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr) return false;
-    const unsigned char* name = getString(0x1F01); // GL_RENDERER
-    if (name == nullptr) return false;
-    const char* text = reinterpret_cast<const char*>(name);
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (std::strstr(text, software) != nullptr) return true;
-    return false;
 }
 
 // How the next window opens: as the command line asked, then as the player last switched.
@@ -209,10 +210,23 @@ SDL_Window* CreateWindow() {
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     int32_t scale = FirstWindowScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(
-        "QUIBBO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-            (FullScreenAtOpen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    int width = 320 * scale, height = 240 * scale;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // Where the player left it, as long as that still fits the desktop (a smaller monitor now).
+    if (Placement.width > 0 && Placement.width <= usable.w && Placement.height <= usable.h) {
+        width = Placement.width;
+        height = Placement.height;
+    }
+    if (Placement.placed && Placement.x >= usable.x - width / 2 &&
+        Placement.x + width / 2 <= usable.x + usable.w && Placement.y >= usable.y &&
+        Placement.y + height / 2 <= usable.y + usable.h) {
+        x = Placement.x;
+        y = Placement.y;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("QUIBBO", x, y, width, height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                             (FullScreenAtOpen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) FailDisplay("could not open its window");
     SDL_SetWindowMinimumSize(window, 320, 240);
     SetGameIcon(window);
@@ -220,49 +234,18 @@ SDL_Window* CreateWindow() {
     return window;
 }
 
-// True when the processor is to draw the picture: asked for by name (SDL_RENDER_DRIVER), or,
-// when no renderer is named, on a machine without a graphics processor's device, where the
-// only OpenGL there is runs on the processor; finding that out through OpenGL itself would load
-// it, tens of megabytes and a tenth of a second, only to put it aside.
-bool SoftwareChosen() {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked != nullptr && *asked != 0) return SDL_strcasecmp(asked, "software") == 0;
-#if defined(__linux__)
-    return access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0;
-#else
-    return false;
-#endif
-}
-
 void OpenWindow() {
     StartVideo();
     // The window stays hidden until it can show the picture, so no half-made window flashes
     // up and the first one seen is the one that stays.
-    bool software = SoftwareChosen();
-    if (!software) {
-        Window = CreateWindow();
-        // No vertical sync: a present must never hold up the game's own timing.
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
-        if (Renderer == nullptr || ProcessorDrawnOpenGl(Renderer)) {
-            // A fresh window without OpenGL, drawn by the processor into shared memory.
-            if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
-            SDL_DestroyWindow(Window);
-            Renderer = nullptr;
-            software = true;
-        }
-    }
-    OwnPixels = false;
-    if (software) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        Window = CreateWindow();
-        OwnPixels = SurfaceTakesColours(SDL_GetWindowSurface(Window));
-        if (!OwnPixels) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!OwnPixels) {
+    WindowDrawing drawing = OpenWindowDrawing(CreateWindow);
+    Window = drawing.window;
+    Renderer = drawing.renderer;
+    Way = drawing.presentation;
+    if (Way != Presentation::IntoSurface) {
         if (Renderer == nullptr) FailDisplay("could not draw into its window");
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(Renderer, &info);
-        Direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || !SDL_RenderTargetSupported(Renderer);
         MaxTextureWidth = info.max_texture_width;
         MaxTextureHeight = info.max_texture_height;
         Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -271,6 +254,7 @@ void OpenWindow() {
         SDL_SetTextureScaleMode(Frame, SDL_ScaleModeNearest);
     }
     SDL_ShowWindow(Window);
+    ShownAtMs = SDL_GetTicks();
     Damaged = true;
     NoteWindowOpened();
     Present();
@@ -280,6 +264,12 @@ void OpenWindow() {
 }
 
 void CloseWindow() {
+    if (Window != nullptr) {
+        // What the player made of the window is kept for the next start.
+        Settings settings = CurrentSettings();
+        settings.window = WindowAsLeft(settings.window);
+        ChangeSettings(settings);
+    }
     DestroyScaled();
     if (Frame != nullptr) SDL_DestroyTexture(Frame);
     if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
@@ -300,6 +290,27 @@ bool ShowsNothing(const char* driver) {
     return false;
 }
 
+// Wayland's library writes its own line to standard error when it has no runtime folder to
+// find the display in, before QUIBBO can say anything. Without one (and without a display named
+// by its full path) SDL is told to try only the drivers that can still show a picture.
+void SkipUnreachableWayland() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && display[0] == '/') return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat folder;
+    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (std::strcmp(driver, "wayland") == 0 || ShowsNothing(driver)) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // Xlib ends the program through exit() when its display goes away (the X server ended, the
 // connection broke), and SDL's clean-up would then wait for the dead display forever, spinning.
 // So an exit while SDL's video still runs ends at once; the normal end has stopped it first.
@@ -318,6 +329,7 @@ void EndWithoutDisplay() {
 
 void StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    SkipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) FailDisplay("needs a graphical display and found none");
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
         std::string driver = SDL_GetCurrentVideoDriver();
@@ -368,8 +380,38 @@ void NoteRendererReset() {
     Damaged = true;
 }
 
-void ShowPausedInTitle(bool paused) {
-    if (Window != nullptr) SDL_SetWindowTitle(Window, paused ? "QUIBBO (paused)" : "QUIBBO");
+void ShowPaused(bool paused) {
+    Paused = paused;
+    Damaged = true;
+    if (Window == nullptr) return;
+    SDL_SetWindowTitle(Window, paused ? "QUIBBO (paused)" : Caption.c_str());
+    Present();
+}
+
+void FollowScreen() {
+    std::string caption = ScreenCaption();
+    if (caption == Caption) return;
+    Caption = caption;
+    if (Window != nullptr && !Paused) SDL_SetWindowTitle(Window, Caption.c_str());
+}
+
+void HideWindow() {
+    if (Window != nullptr) SDL_HideWindow(Window);
+}
+
+void ShowSettingsPrompt(const std::string& prompt) {
+    static bool leftFullScreen = false;
+    if (Window == nullptr) return;
+    bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!prompt.empty() && full) {
+        SDL_SetWindowFullscreen(Window, 0);
+        leftFullScreen = true;
+    } else if (prompt.empty() && leftFullScreen) {
+        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        leftFullScreen = false;
+    }
+    SDL_SetWindowTitle(Window, prompt.empty() ? Caption.c_str() : prompt.c_str());
+    NoteDisplayDamaged();
 }
 
 void ToggleFullScreen() {
@@ -378,26 +420,45 @@ void ToggleFullScreen() {
     SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     FullScreenAtOpen = !full;
+    FullScreenToggled = true;
     NoteDisplayDamaged();
+}
+
+void SetWindowAtOpen(const Settings::Window& window) {
+    Placement = window;
+}
+
+void NoteWindowMovedOrResized() {
+    if (Window != nullptr && SDL_GetTicks() - ShownAtMs >= WindowManagerSettleMs &&
+        (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        PlayerMovedOrResized = true;
+}
+
+Settings::Window WindowAsLeft(const Settings::Window& before) {
+    Settings::Window left = before;
+    if (FullScreenToggled) left.fullScreen = FullScreenAtOpen;
+    if (Window != nullptr && PlayerMovedOrResized &&
+        (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SDL_GetWindowSize(Window, &left.width, &left.height);
+        SDL_GetWindowPosition(Window, &left.x, &left.y);
+        left.placed = true;
+    }
+    return left;
 }
 
 void SetFullScreenAtOpen(bool fullScreen) {
     FullScreenAtOpen = fullScreen;
 }
 
-} // namespace platform::sdl
-
-namespace platform {
-
-void backend::VideoModeChanged(uint8_t mode) {
+void FollowVideoMode(uint8_t mode) {
     if (mode == GraphicsMode320x200) {
-        if (!sdl::DisplayOpen())
-            sdl::OpenWindow();
+        if (!DisplayOpen())
+            OpenWindow();
         else
-            sdl::NoteDisplayDamaged();
+            NoteDisplayDamaged();
     } else {
-        sdl::CloseWindow();
+        CloseWindow();
     }
 }
 
-} // namespace platform
+} // namespace platform::sdl

@@ -2,7 +2,10 @@
 // 320 x 200 mode, presented when the game waits and the picture has changed.
 #pragma once
 
+#include "platform/host/settings.h"
+
 #include <cstdint>
+#include <string>
 
 namespace platform::sdl {
 
@@ -34,8 +37,20 @@ void NoteDisplayDamaged();
 // The renderer lost its textures (a graphics device reset): make them again.
 void NoteRendererReset();
 
-// The window's title says whether the game is paused.
-void ShowPausedInTitle(bool paused);
+// While the game is paused the window shows its picture dimmed with "Paused" over it, drawn by
+// the window and not into the game's screen, and the title says so; shown at once.
+void ShowPaused(bool paused);
+
+// The window's title follows the caption of the screen up now (platform/host/screen_caption.h).
+void FollowScreen();
+
+// Hides the window until the program ends (it was closed while the game still saves a name).
+void HideWindow();
+
+// The window's title shows the settings screen's prompt, or the screen's caption again when it
+// is empty. A full-screen window becomes a window while the prompt shows, so that its title can
+// be seen.
+void ShowSettingsPrompt(const std::string& prompt);
 
 // Between a window and desktop full screen (Alt+Enter, F11).
 void ToggleFullScreen();
@@ -43,5 +58,19 @@ void ToggleFullScreen();
 // Whether the window opens in desktop full screen (--fullscreen) or as a window; called before
 // the program starts.
 void SetFullScreenAtOpen(bool fullScreen);
+
+// The video mode changed: mode 13h opens the window (or draws it again), text mode closes it.
+void FollowVideoMode(uint8_t mode);
+
+// The player's window settings for the window to come: its size and place (where they still fit
+// the desktop) and sharp whole-number scaling; full screen is SetFullScreenAtOpen's.
+void SetWindowAtOpen(const Settings::Window& window);
+
+// The window was moved or resized: once the window manager has placed it, that is the player.
+void NoteWindowMovedOrResized();
+
+// The window settings as the player left them: before, with full screen as they last switched
+// it, and the size and place they gave the window.
+Settings::Window WindowAsLeft(const Settings::Window& before);
 
 } // namespace platform::sdl

@@ -1,13 +1,67 @@
 // QUIBBO in a web browser: the game on the page's canvas.
+#include "game/counters.h"
 #include "game/program.h"
-#include "platform/replay.h"
-#include "platform/run_error_text.h"
-#include "platform/system.h"
+#include "platform/host/recorded_run.h"
+#include "platform/host/recording.h"
+#include "platform/host/replay.h"
+#include "platform/host/run_error_text.h"
+#include "platform/host/screen_caption.h"
+#include "platform/pc/system.h"
+#include "platform/posix/posix_folders.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
+
+#include <string>
+
+namespace {
+
+// The viewer stopped the playback (Esc, or the page's Stop), or it ran out: the program ends.
+void StopPlayback() {
+    platform::Halt(0);
+}
+
+// A run opened from a share link, played back on the page's copy of the files and never
+// recorded; one that cannot be played is refused before the program starts.
+int PlayLink(const std::string& text) {
+    platform::Recording recording;
+    uint32_t line = 0;
+    std::string reason;
+    if (!platform::ParseRecording(text.data(), text.size(), recording, line, reason)) {
+        web_playback_refused(WebLinkDamaged, static_cast<int32_t>(line), reason.c_str());
+        return platform::RecordingExitCode;
+    }
+    if (!platform::CheckRecordingFolder(recording, reason)) {
+        web_playback_refused(WebLinkForeign, 0, reason.c_str());
+        return platform::RecordingExitCode;
+    }
+    // On its own copy of the list the recording carries, never on the player's.
+    platform::PlaybackList list;
+    if (!list.Make(recording, reason)) {
+        web_playback_refused(WebLinkForeign, 0, reason.c_str());
+        return platform::RecordingExitCode;
+    }
+    platform::posix::Folders folders = platform::posix::FoldersInUse();
+    folders.scoresFile = list.ScoresPath();
+    platform::posix::UseFolders(folders);
+    platform::StartReplay(recording, StopPlayback);
+    int code = platform::RunProgram(QuibboProgram);
+    web_playback_ended(static_cast<int32_t>(platform::FinishReplay(code)));
+    return code;
+}
+
+} // namespace
 
 int main() {
+    platform::web::LoadWebSettings();
+    std::string link(static_cast<size_t>(web_playback_length()), '\0');
+    if (!link.empty()) {
+        web_playback_copy(link.data(), static_cast<int32_t>(link.size() + 1));
+        return PlayLink(link);
+    }
     // Every run is recorded, so that a player can share the game just played.
     platform::StartRecording();
+    // The page's caption tells the score of a game that earned no place.
+    platform::WatchScore([] { return Score; });
     int code = platform::RunProgram(QuibboProgram);
     web_keep_recording(platform::FinishRecording(code, false).c_str());
     // A failed file operation is shown with its report line and what to do about it.

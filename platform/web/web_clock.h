@@ -6,10 +6,8 @@
 
 namespace platform::web {
 
-// Timer units (1,193,182 per second) in a span of milliseconds, rounded down.
-uint64_t UnitsFromMilliseconds(double milliseconds);
-
-// Milliseconds in a span of timer units.
-double MillisecondsFromUnits(uint64_t units);
+// The timer units now (backend::ClockUnits): from the start of the day, on the clock that
+// stands still while the game is paused.
+uint64_t ClockUnits();
 
 } // namespace platform::web

@@ -4,10 +4,13 @@
 #include "platform/web/web_input.h"
 
 #include "platform/backend.h"
-#include "platform/held_keys.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/keys.h"
+#include "platform/host/pause_keys.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_pause.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_video.h"
 
 #include <cstring>
@@ -20,9 +23,15 @@ namespace {
 constexpr int MaxHeld = 16;
 char Held[MaxHeld][32];
 
+// A key of play: the bytes of the PC key the player's bindings make of it, or none for one of
+// the game's keys that they bound away.
 void SendBytes(const char* code, bool pressed, bool ctrl) {
+    const KeyInfo* key = KeyAtPosition(code);
+    if (key == nullptr) return;
+    const KeyInfo* delivered = PlayKeyFor(WebSettings(), *key);
+    if (delivered == nullptr) return;
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1BytesForCode(code, pressed, ctrl, bytes);
+    int count = Set1Bytes(*delivered, pressed, ctrl, bytes);
     for (int i = 0; i < count; ++i)
         RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -39,7 +48,15 @@ void NoteHeld(const char* code, bool held) {
     if (held && free >= 0) std::strncpy(Held[free], code, sizeof Held[free] - 1);
 }
 
-void HandleKey(const char* code, const char* key, uint8_t modifiers, bool pressed) {
+// A press during play that pauses the game, goes on with it or is dropped while it is paused
+// takes nothing further; the idle hint does the pausing.
+bool TakenByPause(const char* code, bool ctrl, bool repeat) {
+    uint8_t bytes[MaxSet1Bytes];
+    int count = Set1BytesForCode(code, true, ctrl, bytes);
+    return PauseTakesPress(bytes, count, repeat, ReleaseHeldKeys);
+}
+
+void HandleKey(const char* code, const char* key, uint8_t modifiers, bool pressed, bool repeat) {
     bool ctrl = (modifiers & EventCtrl) != 0;
     // A key held since play ended types nothing, its repeats neither, until it is released.
     int number = KeyNumberForCode(code);
@@ -50,6 +67,7 @@ void HandleKey(const char* code, const char* key, uint8_t modifiers, bool presse
             return;
     }
     if (GameOwnsKeyboard()) {
+        if (pressed && TakenByPause(code, ctrl, repeat)) return;
         NoteHeld(code, pressed);
         SendBytes(code, pressed, ctrl);
         return;
@@ -74,7 +92,8 @@ int DrainEvents() {
         switch (fields[0]) {
         case WebKeyDown:
         case WebKeyUp:
-            HandleKey(code, key, static_cast<uint8_t>(fields[1]), fields[0] == WebKeyDown);
+            HandleKey(code, key, static_cast<uint8_t>(fields[1]), fields[0] == WebKeyDown,
+                      fields[2] != 0);
             break;
         case WebFocusLost:
             ReleaseHeldKeys();

@@ -1,9 +1,10 @@
 // The browser's keys as the PC keyboard sends them: KeyboardEvent.code (the key's place on the
 // keyboard, whatever its label) to scan code set 1 for the game's handler during play, and
-// KeyboardEvent.key to BIOS keys on the menus. Plain C++, so the native tests check it too.
+// KeyboardEvent.key to BIOS keys on the menus, through the shared key table. Plain C++, so the
+// native tests check it too.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/host/keys.h"
 
 #include <cstdint>
 
@@ -22,7 +23,8 @@ constexpr uint8_t EventNumLock = 16;
 int Set1BytesForCode(const char* code, bool pressed, bool ctrl, uint8_t out[MaxSet1Bytes]);
 
 // The key's own number (below platform::HeldKeyLimit) for the rule on keys held across the end
-// of play; -1 for codes the PC keyboard does not have.
+// of play: the USB usage code of its place, as the desktop's; -1 for codes the PC keyboard does
+// not have.
 int KeyNumberForCode(const char* code);
 
 // True for Ctrl+Pause (Ctrl+Break), which the BIOS notes for the next key read.

@@ -36,7 +36,10 @@ mergeInto(LibraryManager.library, {
     Module.page.showGraphics(on !== 0);
   },
   web_show_paused: function (paused) {
-    Module.page.showPaused(paused !== 0);
+    Module.page.showPaused(paused);
+  },
+  web_show_caption: function (caption, screen) {
+    Module.page.showCaption(UTF8ToString(caption), screen);
   },
   web_write_text: function (text) {
     Module.page.writeText(UTF8ToString(text));
@@ -48,8 +51,24 @@ mergeInto(LibraryManager.library, {
     HEAP32[(time >> 2) + 2] = now.getSeconds();
     HEAP32[(time >> 2) + 3] = now.getMilliseconds();
   },
+  web_settings_text: function (text, capacity) {
+    return stringToUTF8(Module.page.settingsText(), text, capacity);
+  },
   web_keep_recording: function (text) {
     Module.page.keepRecording(UTF8ToString(text));
+  },
+  web_playback_length: function () {
+    var text = Module.page.playbackText();
+    return text ? lengthBytesUTF8(text) : 0;
+  },
+  web_playback_copy: function (text, capacity) {
+    stringToUTF8(Module.page.playbackText() || '', text, capacity);
+  },
+  web_playback_refused: function (fault, line, reason) {
+    Module.page.playbackRefused(fault, line, UTF8ToString(reason));
+  },
+  web_playback_ended: function (outcome) {
+    Module.page.playbackEnded(outcome);
   },
   web_program_ended: function (code, report, advice) {
     Module.page.programEnded(code, UTF8ToString(report), UTF8ToString(advice));

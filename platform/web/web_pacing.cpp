@@ -4,9 +4,9 @@
 #include "platform/web/web_pacing.h"
 
 #include "platform/backend.h"
-#include "platform/spin_margin.h"
-#include "platform/system.h"
-#include "platform/timer.h"
+#include "platform/host/spin_margin.h"
+#include "platform/host/timer_units.h"
+#include "platform/pc/timer.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_page.h"
@@ -18,71 +18,52 @@
 namespace platform::web {
 namespace {
 
-uint64_t Margin = FirstSpinMargin; // nanoseconds
+uint64_t MarginNs = FirstSpinMarginNs;
 
 double MarginMilliseconds() {
-    return static_cast<double>(Margin) / 1e6;
+    return static_cast<double>(MarginNs) / 1e6;
 }
 
 } // namespace
-} // namespace platform::web
 
-namespace platform {
-
-void IdleHint(int32_t units) {
+void PaceWait(int32_t units) {
     if (units <= 0) return;
-    double remaining = web::MillisecondsFromUnits(static_cast<uint64_t>(units));
+    double remaining = MsFromUnits(static_cast<uint64_t>(units));
     // Where the wait ends on the game's clock, which stands still while the game is paused.
-    double end = web::ClockMilliseconds() + remaining;
+    double end = ClockMilliseconds() + remaining;
     // The last stretch: the caller's next readings end the wait. Until its last moments the
     // browser gets its turn at every reading, so that a key pressed now is in the game's state
     // when the next frame looks at it, as a key is on the PC.
-    if (remaining <= web::MarginMilliseconds()) {
-        if (remaining > web::LastMoments) {
+    if (remaining <= MarginMilliseconds()) {
+        if (remaining > LastMomentsMs) {
             double now = emscripten_get_now();
             web_sleep_until(now, now + remaining, GameOwnsKeyboard() ? 1 : 0);
-            web::DrainEvents();
+            DrainEvents();
         }
         return;
     }
     // The frame just drawn first, then what came in while it was drawn.
-    web::PresentIfChanged();
-    web::DrainEvents();
+    PresentIfChanged();
+    DrainEvents();
     // Without the focus the clock stands still, so the wait has as long to go afterwards.
-    if (web::PauseWanted()) {
-        web::BeginPause();
-        while (web::PauseWanted()) {
+    FollowScreen();
+    if (PauseWanted()) {
+        while (PauseWanted()) {
+            BeginPause();
             web_wait_for_event();
-            web::DrainEvents();
+            DrainEvents();
         }
-        web::EndPause();
+        EndPause();
     }
     double now = emscripten_get_now();
-    double realEnd = now + (end - web::ClockMilliseconds());
-    double wake = realEnd - web::MarginMilliseconds();
+    double realEnd = now + (end - ClockMilliseconds());
+    double wake = realEnd - MarginMilliseconds();
     if (wake <= now) return; // drawing and keys took the time there was
     web_sleep_until(wake, realEnd, GameOwnsKeyboard() ? 1 : 0);
     double late = emscripten_get_now() - wake;
-    uint64_t lateness = late > 0 ? static_cast<uint64_t>(late * 1e6) : 0;
-    web::Margin =
-        NextSpinMargin(web::Margin, lateness, web::SmallestSpinMargin, web::LargestSpinMargin);
-    web::DrainEvents();
+    uint64_t latenessNs = late > 0 ? static_cast<uint64_t>(late * 1e6) : 0;
+    MarginNs = NextSpinMargin(MarginNs, latenessNs, SmallestSpinMarginNs, LargestSpinMarginNs);
+    DrainEvents();
 }
 
-void backend::WaitForKey() {
-    web::PresentIfChanged();
-    if (web::DrainEvents() > 0) return; // the caller looks at the buffer again
-    web_wait_for_event();
-    web::DrainEvents();
-    web::PresentIfChanged();
-}
-
-void backend::PollKeys() {
-    web::DrainEvents();
-}
-
-void WriteText(const char* text) {
-    web_write_text(text);
-}
-
-} // namespace platform
+} // namespace platform::web

@@ -7,14 +7,17 @@
 
 namespace platform::web {
 
-// The bounds of the margin and where it starts, in nanoseconds (platform/spin_margin.h): the
+// The bounds of the margin and where it starts, in nanoseconds (platform/host/spin_margin.h): the
 // browser's timers are less punctual than the desktop's sleeps.
-constexpr uint64_t FirstSpinMargin = 500000;
-constexpr uint64_t SmallestSpinMargin = 50000;
-constexpr uint64_t LargestSpinMargin = 2000000;
+constexpr uint64_t FirstSpinMarginNs = 500000;
+constexpr uint64_t SmallestSpinMarginNs = 50000;
+constexpr uint64_t LargestSpinMarginNs = 2000000;
 
 // The end of a wait that the game's readings alone cover, without giving the browser its turn:
 // a turn takes a few hundredths of a millisecond and could end the wait late.
-constexpr double LastMoments = 0.1;
+constexpr double LastMomentsMs = 0.1;
+
+// The idle hint (backend::IdleHint): the game waits for about this many more timer units.
+void PaceWait(int32_t units);
 
 } // namespace platform::web

@@ -45,8 +45,13 @@ void web_present(const uint8_t* rgba, int32_t x, int32_t y, int32_t width, int32
 // The display shows the picture (1, mode 13h) or the black of the text mode (0).
 void web_show_graphics(int32_t on);
 
-// The game is paused (1) or goes on (0): the page and its title say so.
+// The game goes on (0), or is paused because the page lost the keyboard (1) or by its pause
+// keys (2): the page and its title say so, and what goes on.
 void web_show_paused(int32_t paused);
+
+// The caption for the screen up now (the page's title) and which screen it is, 0 the title
+// screen, 1 play, 2 name entry: the touch buttons follow it.
+void web_show_caption(const char* caption, int32_t screen);
 
 // Text for the text screen (the console): "^C", the out-of-memory line.
 void web_write_text(const char* text);
@@ -54,9 +59,30 @@ void web_write_text(const char* text);
 // The local time of day: hours, minutes, seconds, milliseconds.
 void web_time_of_day(int32_t time[4]);
 
+// The player's settings as the page keeps them (platform/host/settings.h's text), copied into
+// text; returns its length in bytes, at most capacity - 1 (0 when the page keeps none).
+int32_t web_settings_text(char* text, int32_t capacity);
+
 // The recording of the run that is ending (docs/formats.md): the page keeps it as the last
 // run's and offers it for download.
 void web_keep_recording(const char* text);
+
+// The length in bytes (UTF-8) of the recording the page's address carries (a share link), 0
+// when it carries none; web_playback_copy copies it, with a closing 0, into text.
+int32_t web_playback_length();
+void web_playback_copy(char* text, int32_t capacity);
+
+// Why a share link's recording cannot be played.
+enum WebLinkFault : int32_t {
+    WebLinkDamaged = 1, // it does not read as a recording: line (from 1) and reason say where
+    WebLinkForeign = 2, // it was recorded with other files than these: reason names the first
+};
+
+// The page's share link cannot be played: the page says so, and the program does not start.
+void web_playback_refused(int32_t fault, int32_t line, const char* reason);
+
+// A share link's playback ended, with how it went (platform::ReplayOutcome's value).
+void web_playback_ended(int32_t outcome);
 
 // The program ended with this exit code: the page says what ended it, with the report line of
 // a failed file operation and what to do about it (both empty for other ends).

@@ -4,8 +4,8 @@
 #include "platform/web/web_video.h"
 
 #include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/video.h"
+#include "platform/host/display.h"
+#include "platform/pc/video.h"
 #include "platform/web/web_page.h"
 
 #include <cstring>
@@ -53,16 +53,12 @@ void UpdateLayout() {
     web_set_layout(view.x, view.y, view.width, view.height, factorX, factorY);
 }
 
-} // namespace platform::web
-
-namespace platform {
-
-void backend::VideoModeChanged(uint8_t mode) {
+void FollowVideoMode(uint8_t mode) {
     bool graphics = mode == GraphicsMode320x200;
-    if (graphics) web::UpdateLayout();
-    web::ShownValid = false;
+    if (graphics) UpdateLayout();
+    ShownValid = false;
     web_show_graphics(graphics ? 1 : 0);
-    web::PresentIfChanged();
+    PresentIfChanged();
 }
 
-} // namespace platform
+} // namespace platform::web

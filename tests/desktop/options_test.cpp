@@ -1,9 +1,14 @@
-// The desktop program's command line: what each form of an option sets, and the words it
-// refuses with the message a player sees.
+// The desktop program's command line, driven by its option table: every option is in --help
+// once, sets its own setting and nothing else, in each form of its value, and is refused with
+// why in every way it can be misused.
 #include "platform/sdl/options.h"
+
+#include "tests/option_table_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,59 +31,111 @@ Parsed Parse(std::vector<const char*> words) {
     return parsed;
 }
 
-TEST(DesktopOptions, EachOptionSetsItsOwnSetting) {
+// What each option does to the settings of a run with the options `before` (none but for an
+// option whose setting is the default), given the value "v=1" where it takes one. An option
+// added to the table without a line here fails the test.
+struct Effect {
+    std::vector<const char*> before;
+    std::function<void(Options&)> apply;
+};
+const std::map<std::string, Effect> Effects = {
+    {"--fullscreen", {{}, [](Options& o) { o.fullScreen = true; }}},
+    {"--window", {{"--fullscreen"}, [](Options& o) { o.fullScreen = false; }}},
+    {"--no-pause", {{}, [](Options& o) { o.pauseOnFocusLoss = false; }}},
+    {"--record", {{}, [](Options& o) { o.record = "v=1"; }}},
+    {"--replay", {{}, [](Options& o) { o.replay = "v=1"; }}},
+    {"--replay-scores", {{"--replay", "r.rec"}, [](Options& o) { o.replayScores = "v=1"; }}},
+    {"--data", {{}, [](Options& o) { o.dataFolder = "v=1"; }}},
+    {"--scores", {{}, [](Options& o) { o.scoresFile = "v=1"; }}},
+    // --submit needs --board.
+    {"--submit", {{"--board", "u"}, [](Options& o) { o.submit = "v=1"; }}},
+    {"--board", {{}, [](Options& o) { o.board = "v=1"; }}},
+    {"--name", {{}, [](Options& o) { o.boardName = "v=1"; }}},
+    {"--help", {{}, [](Options& o) { o.action = Options::Action::ShowHelp; }}},
+    {"--version", {{}, [](Options& o) { o.action = Options::Action::ShowVersion; }}},
+};
+
+TEST(DesktopOptions, EachOptionSetsItsOwnSettingInEachForm) {
     Parsed none = Parse({});
     ASSERT_TRUE(none.ok);
+    EXPECT_EQ(none.options, Options{});
     EXPECT_EQ(none.options.action, Options::Action::Play);
-    EXPECT_FALSE(none.options.fullScreen);
+    size_t rules = 0;
+    for (const auto& rule : platform::sdl::OptionTable()) {
+        ++rules;
+        auto effect = Effects.find(rule.name);
+        ASSERT_NE(effect, Effects.end()) << rule.name << " has no line in Effects";
+        Parsed before = Parse(effect->second.before);
+        ASSERT_TRUE(before.ok) << before.error;
+        Options expected = before.options;
+        effect->second.apply(expected);
+        EXPECT_NE(expected, before.options) << rule.name << " changes nothing";
+        std::string joined = std::string(rule.name) + "=v=1";
+        std::vector<std::vector<const char*>> forms = {{rule.name}};
+        if (rule.argument != nullptr) // the next word, or after an equals sign, which may
+            forms = {{rule.name, "v=1"}, {joined.c_str()}}; // stand in the value too
+        if (rule.letter != nullptr)                         // and as its letter
+            forms.push_back(rule.argument != nullptr ? std::vector<const char*>{rule.letter, "v=1"}
+                                                     : std::vector<const char*>{rule.letter});
+        for (std::vector<const char*> words : forms) {
+            words.insert(words.begin(), effect->second.before.begin(), effect->second.before.end());
+            Parsed parsed = Parse(words);
+            ASSERT_TRUE(parsed.ok) << rule.name << ": " << parsed.error;
+            EXPECT_EQ(parsed.options, expected) << rule.name << " sets its own setting only";
+        }
+    }
+    EXPECT_EQ(rules, Effects.size()) << "an option in Effects that the table lacks";
+}
 
-    EXPECT_TRUE(Parse({"--fullscreen"}).options.fullScreen);
-    // The later of two contrary options wins, so an alias can be overridden.
-    EXPECT_FALSE(Parse({"--fullscreen", "--window"}).options.fullScreen);
-    EXPECT_TRUE(Parse({"--window", "--fullscreen"}).options.fullScreen);
-    EXPECT_EQ(Parse({"--help"}).options.action, Options::Action::ShowHelp);
-    EXPECT_EQ(Parse({"--fullscreen", "--version"}).options.action, Options::Action::ShowVersion);
-    EXPECT_TRUE(none.options.dataFolder.empty() && none.options.scoresFile.empty());
-
-    // A value follows as the next word or after an equals sign, which may stand in it too.
-    Parsed folders = Parse({"--data", "/srv/art", "--scores=my=list.hgh"});
-    ASSERT_TRUE(folders.ok) << folders.error;
-    EXPECT_EQ(folders.options.dataFolder, "/srv/art");
-    EXPECT_EQ(folders.options.scoresFile, "my=list.hgh");
+TEST(DesktopOptions, TheLaterOfTwoContraryOptionsWins) {
+    EXPECT_EQ(Parse({"--fullscreen", "--window"}).options.fullScreen, false);
+    EXPECT_EQ(Parse({"--window", "--fullscreen"}).options.fullScreen, true);
+    EXPECT_EQ(Parse({}).options.fullScreen, std::nullopt) << "the settings decide";
+    EXPECT_EQ(Parse({"--help", "--version"}).options.action, Options::Action::ShowVersion);
+    EXPECT_EQ(Parse({"--data", "a", "--data", "b"}).options.dataFolder, "b");
     EXPECT_EQ(Parse({"--data", "--window"}).options.dataFolder, "--window")
         << "the word after an option that takes a value is its value";
 }
 
-TEST(DesktopOptions, WordsItCannotReadAreRefusedWithWhy) {
+TEST(DesktopOptions, EveryMisuseOfAnOptionIsRefusedWithWhy) {
     struct Case {
-        std::vector<const char*> words;
+        std::vector<std::string> words;
         std::string error;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"--fulscreen"}, "unknown option '--fulscreen'"},
         {{"-f"}, "unknown option '-f'"},
-        {{"--help=yes"}, "option '--help' takes no value"},
         {{"--bogus=1"}, "unknown option '--bogus'"},
         {{"scores.hgh"}, "unexpected argument 'scores.hgh'"},
         {{"--window", "extra"}, "unexpected argument 'extra'"},
-        {{"--data"}, "option '--data' needs DIR"},
-        {{"--window", "--scores"}, "option '--scores' needs FILE"},
-        {{"--data="}, "option '--data' needs DIR, not an empty one"},
-        {{"--scores", ""}, "option '--scores' needs FILE, not an empty one"},
+        {{"--record", "a.rec", "--replay", "b.rec"},
+         "--record and --replay cannot be given together"},
+        {{"--replay=b.rec", "--window", "--record=a.rec"},
+         "--record and --replay cannot be given together"},
+        {{"--submit", "run.replay", "--name", "Ann"},
+         "--submit FILE needs the board's address: --board URL"},
     };
+    // Each option of the table, misused in each way its kind allows.
+    for (const OptionRefusal& refusal :
+         RefusalsOfEachOption(platform::sdl::OptionTable(), "--window"))
+        cases.push_back({refusal.words, refusal.error});
     for (const Case& c : cases) {
-        Parsed parsed = Parse(c.words);
+        std::vector<const char*> words;
+        for (const std::string& word : c.words)
+            words.push_back(word.c_str());
+        Parsed parsed = Parse(words);
         EXPECT_FALSE(parsed.ok) << c.error;
         EXPECT_EQ(parsed.error, c.error);
     }
 }
 
-TEST(DesktopOptions, HelpListsEveryOptionAndVersionNamesTheProgram) {
+TEST(DesktopOptions, HelpShowsEveryOptionOnceAndEachExitCodeOnce) {
     std::string help = platform::sdl::HelpText();
     EXPECT_EQ(help.rfind(platform::sdl::UsageLine(), 0), 0u);
-    for (const char* name :
-         {"--fullscreen", "--window", "--data", "--scores", "--help", "--version"})
-        EXPECT_NE(help.find(std::string("  ") + name), std::string::npos) << name;
+    ExpectEachOptionOnce(platform::sdl::OptionTable(), help);
+    EXPECT_EQ(CountOf(help, "Exit code"), 1u) << help;
+    EXPECT_EQ(CountOf(help, "64: an option that cannot be read"), 1u);
+    EXPECT_EQ(CountOf(help, "65: a recording that cannot be played"), 1u);
     std::string version = platform::sdl::VersionText();
     EXPECT_EQ(version.rfind("quibbo ", 0), 0u);
     EXPECT_EQ(version.back(), '\n');

@@ -1,38 +1,15 @@
 // The desktop's timer source on the real monotonic clock: the tick count and the interval
 // timer's counter derived from one clock, consistent across every tick.
 #include "platform/backend.h"
+#include "platform/host/timer_units.h"
+#include "platform/pc/system.h"
+#include "platform/pc/timer.h"
 #include "platform/posix/posix_clock.h"
-#include "platform/system.h"
-#include "platform/timer.h"
 #include "timing_input/timer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using platform::posix::NanosecondsFromUnits;
-using platform::posix::UnitsFromNanoseconds;
-
-TEST(PosixClock, NanosecondsBecomeTimerUnitsWithoutOverflow) {
-    struct Case {
-        uint64_t nanoseconds;
-        uint64_t units;
-    };
-    const Case cases[] = {
-        {0, 0},
-        {838, 0}, // one unit is 838.1 ns
-        {839, 1},
-        {999999999, 1193181},
-        {1000000000, 1193182},
-        {3600ull * 1000000000, 3600ull * 1193182},
-        // Past the 2 hours where nanoseconds times 1193182 would overflow 64 bits.
-        {100ull * 86400 * 1000000000 + 500000000, 100ull * 86400 * 1193182 + 596591},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(UnitsFromNanoseconds(c.nanoseconds), c.units) << c.nanoseconds;
-    for (uint64_t units : {0ull, 1ull, 1193181ull, 1193182ull, 65536ull * 1573040ull})
-        EXPECT_EQ(UnitsFromNanoseconds(NanosecondsFromUnits(units)), units) << units;
-}
 
 TEST(PosixClock, TicksAndCounterNeverDisagreeAcrossATick) {
     uint64_t first = platform::backend::ClockUnits();
@@ -61,7 +38,7 @@ TEST(PosixClock, TheTickCountStartsAtTheTimeOfDay) {
     uint64_t units = platform::backend::ClockUnits();
     uint8_t hour, minute, second, hundredths;
     platform::GetTimeOfDay(hour, minute, second, hundredths);
-    uint64_t dayUnits = UnitsFromNanoseconds(
+    uint64_t dayUnits = platform::UnitsFromNs(
         (((hour * 60ull + minute) * 60 + second) * 100 + hundredths) * 10000000ull);
     constexpr uint64_t Day = 86400ull * 1193182;
     // Both from the clock within a moment; compared around the day so midnight cannot interfere.

@@ -4,10 +4,12 @@
 #include "game/counters.h"
 #include "game/pieces.h"
 #include "game/program.h"
-#include "platform/interrupts.h"
+#include "platform/host/pause_keys.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/system.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/system.h"
 #include "scores/highscores.h"
 
 #include <SDL.h>
@@ -56,6 +58,19 @@ TEST(SdlGamepad, EachControlMeansItsKeyWhereTheGameIs) {
         EXPECT_EQ(platform::sdl::MenuWordFor(c.control, PadContext::NameEntry), c.nameEntry);
         EXPECT_EQ(platform::sdl::MenuWordFor(c.control, PadContext::Play), 0);
     }
+}
+
+TEST(SdlGamepad, ThePlayersPadBindingsDecideWhatAButtonHolds) {
+    platform::SettingsReading reading =
+        platform::ReadSettings("[pad]\nturn = dpup, x\ndrop = dpdown, leftshoulder\n");
+    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    platform::sdl::ChangeSettings(reading.settings);
+    EXPECT_EQ(platform::sdl::PlayKeyFor(PadControl::West), SDL_SCANCODE_UP);
+    EXPECT_EQ(platform::sdl::PlayKeyFor(PadControl::StickUp), SDL_SCANCODE_UP);
+    EXPECT_EQ(platform::sdl::PlayKeyFor(PadControl::LeftShoulder), SDL_SCANCODE_DOWN);
+    EXPECT_EQ(platform::sdl::PlayKeyFor(PadControl::South), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(platform::sdl::PlayKeyFor(PadControl::East), SDL_SCANCODE_UNKNOWN);
+    platform::sdl::ChangeSettings(platform::DefaultSettings());
 }
 
 // Drives the virtual pad from a thread of its own while the program runs on the test's thread,
@@ -143,8 +158,35 @@ TEST(SdlGamepad, AVirtualPadPlaysAWholeGame) {
             column = PieceX;
             SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
             check(player.WaitFor([&] { return PieceX > column; }), "the stick moved it right");
-            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+            // Let back to two fifths of the way, a worn stick's rest, it still holds Right; only
+            // well inside the middle does it let go, and the same two fifths from the middle
+            // hold nothing.
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 13000);
+            column = PieceX;
+            check(player.WaitFor([&] { return PieceX > column; }),
+                  "the stick let back a little still holds Right");
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 5000);
             Player::Sleep(150);
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 13000);
+            column = PieceX;
+            Player::Sleep(300);
+            check(PieceX == column, "the stick pushed two fifths from the middle holds nothing");
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+            // Back to the middle of the well, where every piece can turn.
+            SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+            check(player.WaitFor([&] { return PieceX <= 4; }), "the D-pad took it back left");
+            SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_RELEASED);
+            Player::Sleep(150);
+            // Start pauses the game, as P does: the piece stands still until a control of the
+            // game's goes on.
+            player.Button(SDL_CONTROLLER_BUTTON_START);
+            if (!check(player.WaitFor([] { return platform::KeyPaused(); }), "Start paused"))
+                return;
+            int8_t row = PieceY;
+            Player::Sleep(800); // two rows of falling, were the game running
+            check(PieceY == row && platform::KeyPaused(), "the paused piece stood still");
+            player.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            check(player.WaitFor([] { return !platform::KeyPaused(); }), "the D-pad went on");
             // The square has nothing to turn.
             if (RotationCount[PieceKind - 1] > 1) {
                 uint8_t rotation = PieceRotation;

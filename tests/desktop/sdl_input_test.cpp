@@ -2,12 +2,13 @@
 // set 1 bytes into the game's handler during play, BIOS keys into the buffer on the menus.
 // Events are made up here; no window is needed.
 #include "platform/backend.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pc_internal.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/system.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
-#include "platform/system.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,7 @@ TEST_F(SdlInputTest, MenuTextBecomesCodePage437) {
         {"\xC3\xA4\xC3\xB6\xC3\xBC", {0x84, 0x94, 0x81}}, // ä ö ü
         {"\xC3\x84\xC3\x96\xC3\x9C", {0x8E, 0x99, 0x9A}}, // Ä Ö Ü
         {"\xC3\x9F", {0xE1}},                             // ß
+        {"\xCE\xB2", {0xE1}},                             // β, which many layouts type for ß
         {"Z\xC3\xA9!", {'Z', 0x82, '!'}},                 // é
         {"a\xE2\x82\xAC"
          "b",
@@ -180,6 +182,13 @@ TEST_F(SdlInputTest, MenuKeysWithoutACharacterComeAsZeroAndTheirScanCode) {
             Key(SDL_SCANCODE_BACKSPACE, true), Key(SDL_SCANCODE_ESCAPE, true),
             Key(SDL_SCANCODE_TAB, true)});
     EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{0, 0x50, 0, 0x51, 0, 0x70, 13, 8, 27, 9}));
+}
+
+TEST_F(SdlInputTest, EnterWithShiftIsEnter) {
+    Handle({Key(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT),
+            Key(SDL_SCANCODE_RETURN, true, KMOD_LSHIFT),
+            Key(SDL_SCANCODE_KP_ENTER, true, KMOD_RSHIFT)});
+    EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{13, 13}));
 }
 
 TEST_F(SdlInputTest, AltOrCtrlWithALetterGivesItsBiosWordOnce) {

@@ -96,6 +96,8 @@ TEST(SdlKeys, MenuKeysWithoutACharacterGiveTheirBiosWords) {
         // The four control characters.
         {SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C0D, true},
         {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0x1C0D, true},
+        {SDL_SCANCODE_RETURN, KMOD_LSHIFT, 0x1C0D, true}, // Shift+Enter ends a name too
+        {SDL_SCANCODE_KP_ENTER, KMOD_RSHIFT, 0x1C0D, true},
         {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0x0E08, true},
         {SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x011B, true},
         {SDL_SCANCODE_TAB, KMOD_NONE, 0x0F09, true},
@@ -123,6 +125,8 @@ TEST(SdlKeys, MenuKeysWithoutACharacterGiveTheirBiosWords) {
         {SDL_SCANCODE_KP_8, KMOD_NUM, 0, false},
         {SDL_SCANCODE_KP_8, KMOD_LSHIFT, 0, false},
         {SDL_SCANCODE_KP_8, static_cast<uint16_t>(KMOD_NUM | KMOD_LSHIFT), 0x4800, true},
+        {SDL_SCANCODE_KP_PERIOD, static_cast<uint16_t>(KMOD_NUM | KMOD_LSHIFT), 0x5300, true},
+        {SDL_SCANCODE_KP_0, static_cast<uint16_t>(KMOD_NUM | KMOD_RSHIFT), 0x5200, true},
         {SDL_SCANCODE_KP_5, KMOD_NONE, 0, true},
         // Ctrl and Alt with a letter or a digit; the text SDL may send too is not typed.
         {SDL_SCANCODE_A, KMOD_LALT, 0x1E00, true},

@@ -1,9 +1,10 @@
 // The idle hint on the real clock, without a window: it sleeps until its margin before the end
 // of the wait and no further, and its margin follows the lateness of the wake-ups.
 #include "platform/backend.h"
+#include "platform/host/timer_units.h"
+#include "platform/pc/timer.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/timer.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-using platform::sdl::LargestSpinMargin;
+using platform::sdl::LargestSpinMarginNs;
 using platform::sdl::NextSpinMargin;
-using platform::sdl::SmallestSpinMargin;
+using platform::sdl::SmallestSpinMarginNs;
 
 TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
     struct Case {
@@ -28,39 +29,38 @@ TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
         {200000, 100000, 200000 - 180000 / 64}, // half used is still punctual
         {200000, 100001, 300000},               // more than that: half as large again
         {200000, 5000000, 300000}, // even a wake-up far past the end grows only by half
-        {SmallestSpinMargin, 0, SmallestSpinMargin},
-        {SmallestSpinMargin + 63, 0, SmallestSpinMargin + 63}, // the step rounds down to nothing
-        {SmallestSpinMargin + 64, 0, SmallestSpinMargin + 63},
-        {LargestSpinMargin, LargestSpinMargin, LargestSpinMargin},
-        {LargestSpinMargin / 3 * 2 + 3, LargestSpinMargin, LargestSpinMargin},
+        {SmallestSpinMarginNs, 0, SmallestSpinMarginNs},
+        {SmallestSpinMarginNs + 63, 0,
+         SmallestSpinMarginNs + 63}, // the step rounds down to nothing
+        {SmallestSpinMarginNs + 64, 0, SmallestSpinMarginNs + 63},
+        {LargestSpinMarginNs, LargestSpinMarginNs, LargestSpinMarginNs},
+        {LargestSpinMarginNs / 3 * 2 + 3, LargestSpinMarginNs, LargestSpinMarginNs},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextSpinMargin(c.margin, c.lateness), c.next) << c.margin << " " << c.lateness;
     // Punctual all along, it comes down to the smallest; late all along, up to the largest.
-    uint64_t margin = LargestSpinMargin;
+    uint64_t margin = LargestSpinMarginNs;
     for (int i = 0; i < 2000; ++i)
         margin = NextSpinMargin(margin, 0);
-    EXPECT_LT(margin, SmallestSpinMargin + 100);
+    EXPECT_LT(margin, SmallestSpinMarginNs + 100);
     for (int i = 0; i < 20; ++i)
         margin = NextSpinMargin(margin, margin);
-    EXPECT_EQ(margin, LargestSpinMargin);
+    EXPECT_EQ(margin, LargestSpinMarginNs);
 }
 
 TEST(SdlPacing, TheIdleHintSleepsToItsMarginAndLeavesTheRestToTheCaller) {
     for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
-        uint64_t margin = platform::sdl::SpinMargin();
+        uint64_t margin = platform::sdl::SpinMarginNs();
         uint64_t start = platform::posix::MonotonicNanoseconds();
         platform::IdleHint(count);
         uint64_t slept = platform::posix::MonotonicNanoseconds() - start;
-        EXPECT_GE(slept,
-                  platform::posix::NanosecondsFromUnits(static_cast<uint64_t>(count)) - margin)
-            << count;
+        EXPECT_GE(slept, platform::NsFromUnits(static_cast<uint64_t>(count)) - margin) << count;
     }
     // A wait within the margin is the caller's alone: no sleep, so nothing to learn from.
-    uint64_t margin = platform::sdl::SpinMargin();
-    ASSERT_GT(margin, SmallestSpinMargin + 64) << "every sleep would leave the margin as it is";
-    platform::IdleHint(static_cast<int32_t>(platform::posix::UnitsFromNanoseconds(margin)));
-    EXPECT_EQ(platform::sdl::SpinMargin(), margin);
+    uint64_t margin = platform::sdl::SpinMarginNs();
+    ASSERT_GT(margin, SmallestSpinMarginNs + 64) << "every sleep would leave the margin as it is";
+    platform::IdleHint(static_cast<int32_t>(platform::UnitsFromNs(margin)));
+    EXPECT_EQ(platform::sdl::SpinMarginNs(), margin);
 }
 
 TEST(SdlPacing, AKeyThatCameInTheLastStretchOfAWaitIsSeenAtTheNextLook) {

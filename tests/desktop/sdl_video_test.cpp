@@ -1,11 +1,12 @@
 // The desktop display's failure path: without a display the program says so in one line and
 // ends with the exit code kept for it, through the exit chain.
 #include "platform/backend.h"
+#include "platform/host/timer_units.h"
+#include "platform/pc/system.h"
+#include "platform/pc/timer.h"
+#include "platform/pc/video.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/system.h"
-#include "platform/timer.h"
-#include "platform/video.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ TEST(SdlVideo, EveryFramesDrawingIsPresentedAtTheStartOfItsWait) {
         EXPECT_EQ(MiddlePixel(window), colour == 1 ? 0xFFFFFFu : 0u);
         // The sleep ran on past the frame's end, so the caller's next reading ended the wait
         // without another call.
-        platform::posix::SleepUntilNanoseconds(start +
-                                               platform::posix::NanosecondsFromUnits(15001));
+        platform::posix::SleepUntilNanoseconds(start + platform::NsFromUnits(15001));
     }
     platform::SetVideoMode(0x03);
     platform::sdl::StopVideo();

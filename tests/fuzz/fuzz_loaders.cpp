@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EnterScratchFolder();
-    headless::Reset();
+    platform::headless::Reset();
     InitDrawing();
     AllocateSecPage();
 #if defined(FUZZ_PICTURE)

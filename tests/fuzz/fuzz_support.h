@@ -3,23 +3,31 @@
 #pragma once
 
 #include "platform/headless/headless.h"
-#include "platform/system.h"
+#include "platform/pc/system.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace fuzz {
 
-// Moves into a scratch folder of its own once, so the loaders' bare names land there.
+// Moves into a scratch folder of its own once, in the system's temporary folder, so the
+// loaders' bare names land there; the folder goes again when the run ends.
 inline void EnterScratchFolder() {
-    static bool done = false;
-    if (done) return;
-    char pattern[] = "/tmp/quibbo-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-    done = true;
+    static std::string folder;
+    if (!folder.empty()) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "quibbo-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 inline void WriteInput(const char* name, const uint8_t* data, size_t size) {

@@ -4,9 +4,9 @@
 
 #include "graphics/font.h"
 #include "graphics/pages.h"
-#include "platform/cp437.h"
 #include "platform/headless/script.h"
-#include "platform/replay.h"
+#include "platform/host/cp437.h"
+#include "platform/host/recording.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #if defined(FUZZ_DRAWTEXT)
     static bool ready = false;
     if (!ready) {
-        headless::Reset();
+        platform::headless::Reset();
         InitDrawing();
         AllocateSecPage();
         // Glyphs of many sizes, up to a whole slot, so long texts run off the page's right edge.
@@ -51,11 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #elif defined(FUZZ_SCRIPT)
     // The key-script parser takes any bytes: it schedules a whole script or reports a line,
     // and a failed script leaves the queue as it was.
-    headless::Reset();
-    headless::ScriptError error{};
-    uint32_t room = headless::EventRoom();
-    bool read = headless::ScheduleKeyScript(reinterpret_cast<const char*>(data), size, error);
-    if (!read && headless::EventRoom() != room) std::abort();
+    platform::headless::Reset();
+    platform::headless::ScriptError error{};
+    uint32_t room = platform::headless::EventRoom();
+    bool read =
+        platform::headless::ScheduleKeyScript(reinterpret_cast<const char*>(data), size, error);
+    if (!read && platform::headless::EventRoom() != room) std::abort();
     if (!read && (error.line == 0 || error.reason[0] == 0)) std::abort();
     if (!read && std::memchr(error.reason, 0, sizeof error.reason) == nullptr) std::abort();
 #elif defined(FUZZ_RECORDING)

@@ -1,14 +1,21 @@
 // quibbo-golden: records the golden runs afresh, after a deliberate change of what the game
-// does: each recording and the digests of its playback. `make golden` runs it.
-// Usage: quibbo-golden SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*).
+// does: each recording, the digests of its playback and its per-frame dump. `make golden`
+// runs it.
+// Usage: quibbo-golden SOURCE_DIR (writes SOURCE_DIR/tests/golden/NAME.*), or
+//        quibbo-golden --data FOLDER (writes only the golden runs' data files into FOLDER), or
+//        quibbo-golden --long GAMES FILE (records into FILE a run of GAMES games of the long
+//        game's bot, each until it loses, on those data files).
+// The last two are for playing a long run elsewhere: the web edition's test of its share link.
 #include "golden.h"
 
 #include "game/counters.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -33,8 +40,24 @@ fs::path FreshFolder(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--data") {
+        fs::create_directories(argv[2]);
+        fs::current_path(argv[2]);
+        WriteGoldenData();
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--long") {
+        // The bot plays until it loses, GAMES games in one run.
+        fs::path file = fs::absolute(argv[3]);
+        FreshFolder("long");
+        std::string text = RecordGolden("long_game", "", UINT16_MAX, std::stoi(argv[2]));
+        std::printf("%zu bytes of recording\n", text.size());
+        fs::remove_all(fs::temp_directory_path() / "quibbo-golden-long");
+        return Write(file, text) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: quibbo-golden SOURCE_DIR\n");
+        std::fprintf(stderr,
+                     "usage: quibbo-golden SOURCE_DIR | --data FOLDER | --long GAMES FILE\n");
         return 2;
     }
     fs::path source = fs::absolute(argv[1]);
@@ -65,8 +88,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!Write(out / (std::string(name) + ".replay"), text) ||
-            !Write(out / (std::string(name) + ".frames"), FormatDigests(digests))) {
-            std::fprintf(stderr, "%s: cannot write into %s\n", name, out.c_str());
+            !Write(out / (std::string(name) + ".frames"), FormatDigests(digests)) ||
+            !Write(out / (std::string(name) + ".states"), FormatStates(digests.states))) {
+            std::fprintf(stderr, "%s: cannot write into %s\n", name, out.string().c_str());
             return 1;
         }
         std::printf("%s: %llu frames, exit code %d, %zu bytes of recording\n", name,

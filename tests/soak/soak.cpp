@@ -8,9 +8,9 @@
 #include "graphics/palette_tiles.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/keys.h"
-#include "platform/random.h"
-#include "platform/system.h"
+#include "platform/host/keys.h"
+#include "platform/pc/random.h"
+#include "platform/pc/system.h"
 #include "scores/highscores.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
@@ -127,7 +127,7 @@ bool Down[4] = {};
 void SetKey(int index, bool pressed) {
     if (Down[index] == pressed) return;
     Down[index] = pressed;
-    headless::ScheduleKey(headless::Now() + 1, *Keys[index], 0, pressed);
+    platform::headless::ScheduleKey(platform::headless::Now() + 1, *Keys[index], 0, pressed);
 }
 
 void RandomBot() {
@@ -242,7 +242,7 @@ void WriteBackground() {
 }
 
 void PrepareMachine() {
-    headless::Reset();
+    platform::headless::Reset();
     WriteBackground();
     InitDrawing();
     AllocateSecPage();
@@ -271,7 +271,7 @@ void PrepareMachine() {
     Keys[1] = platform::FindKey("Right");
     Keys[2] = platform::FindKey("Up");
     Keys[3] = platform::FindKey("Down");
-    headless::SetIdleObserver(OnIdle);
+    platform::headless::SetIdleObserver(OnIdle);
 }
 
 } // namespace
@@ -306,6 +306,6 @@ SoakFigures RunSoak(const SoakSettings& settings) {
         PlayGame();
         ++Figures.games;
     }
-    headless::SetIdleObserver(nullptr);
+    platform::headless::SetIdleObserver(nullptr);
     return Figures;
 }

@@ -8,6 +8,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
@@ -171,12 +172,7 @@ test('a name with umlauts enters the list, which is still there after a reload',
 test('a run is recorded, offered for download, and the headless runner plays it back the same',
      async () => {
   // A list of zeros, saved as the program saves its own, so that any score asks for a name.
-  const flushes = await page.evaluate(() => window.quibboPage.flushes);
-  await page.evaluate(() => {
-    Module.FS.writeFile('zeros.tmp', new Uint8Array(250));
-    Module.FS.rename('zeros.tmp', 'scores.hgh');
-  });
-  await page.waitForFunction((n) => window.quibboPage.flushes > n, flushes);
+  await web.saveZeroList(page);
   await page.reload();
   await web.waitForMenu(page);
   // A game with moves and a lock, Esc, a name, Enter, and Q on the title screen.
@@ -207,17 +203,18 @@ test('a run is recorded, offered for download, and the headless runner plays it 
   const text = fs.readFileSync(recording, 'utf8');
   assert.match(text, / byte /, 'the recording holds the game\'s keys');
 
-  // Played back headless in a folder as the run found its own: the data and the list of zeros.
+  // Played back headless beside the data: the recording carries the list of zeros its run began
+  // with, and the playback plays on a copy of it, writing where it left it only to end.hgh.
   for (const name of fs.readdirSync(data)) fs.copyFileSync(path.join(data, name), path.join(folder, name));
-  fs.writeFileSync(path.join(folder, 'scores.hgh'), Buffer.alloc(250));
   // The last screen: the title screen with the name, a little before Q ended its key wait.
   const waits = [...text.matchAll(/^\d+ waited (\d+)$/gm)];
   const shotMs = Math.floor(Number(waits[waits.length - 1][1]) * 1000 / 1193182) - 400;
-  const run = spawnSync(headless, ['--replay', path.basename(recording), '--shot', shotMs + ':last.png'],
-                        { cwd: folder, encoding: 'utf8' });
+  const run = spawnSync(headless, ['--replay', path.basename(recording), '--shot', shotMs + ':last.png',
+                                   '--replay-scores', 'end.hgh'], { cwd: folder, encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   assert.equal(run.stderr, '');
-  assert.deepEqual(fs.readFileSync(path.join(folder, 'scores.hgh')), scores);
+  assert.deepEqual(fs.readFileSync(path.join(folder, 'end.hgh')), scores);
+  assert.ok(!fs.existsSync(path.join(folder, 'scores.hgh')), 'the playback made no list of its own');
   assert.equal(web.differingPixels(await web.decodePng(page, path.join(folder, 'last.png')), last), 0);
   await page.click('#again');
   await page.waitForFunction(() => window.quibboPage && window.quibboPage.waitingForKey === true);
@@ -278,7 +275,7 @@ test('on a touch screen without a keyboard, buttons play the game', async () => 
 
 test('a data file that cannot be fetched ends the program with its report line', async () => {
   const context = await browser.newContext();
-  await context.route('**/lev.dat', (route) => route.fulfill({ status: 404, body: '' }));
+  await context.route('**/lev.*.dat', (route) => route.fulfill({ status: 404, body: '' }));
   const broken = await context.newPage();
   const brokenErrors = [];
   broken.on('pageerror', (error) => brokenErrors.push(error.message));
@@ -291,7 +288,16 @@ test('a data file that cannot be fetched ends the program with its report line',
   await broken.waitForFunction(() => window.quibboPage.state === 'ended');
   assert.equal(await broken.evaluate(() => window.quibboPage.exitCode), 2);
   assert.match(await broken.textContent('#reason'), /^Runtime error 002 at \w+ lev\.dat \(exit code 2\)$/);
-  assert.notEqual((await broken.textContent('#advice')).trim(), '', 'what to do is said');
+  // The report line once, with the site's own advice (a player cannot reinstall a web page).
+  const shown = await broken.textContent('#ended');
+  assert.equal(shown.split('Runtime error 002').length, 2, 'the report line once: ' + shown);
+  assert.match(await broken.textContent('#advice'), /^The site did not send QUIBBO's data file lev\.dat: reload the page/);
+  assert.doesNotMatch(shown, /reinstall/i);
+  // The run never started: there is no recording to offer, now or as the last run.
+  assert.equal(await broken.isVisible('#recording'), false);
+  await broken.reload();
+  await broken.waitForFunction(() => window.quibboPage.state === 'ended');
+  assert.equal(await broken.isHidden('#lastrun'), true);
   assert.deepEqual(brokenErrors, []);
   await context.close();
 });
@@ -329,6 +335,406 @@ test('from a host that sends no headers the page plays on the browser\'s coarser
     await context.close();
     plain.stop();
   }
+});
+
+// A page in a browser context of its own (with the options), so with storage of its own. Before
+// the page loads, plant runs in the site's origin (on a page of the site that is not the game)
+// to put things into the storage, quota limits it (bytes), and init runs before every script of
+// the page.
+async function storagePage({ plant = null, plantArg = null, quota = null, init = null,
+                              options = { viewport: { width: 960, height: 720 } } } = {}) {
+  const context = await browser.newContext(options);
+  const own = await context.newPage();
+  const origin = server.url.replace(/\/$/, '');
+  if (plant || quota !== null) {
+    await own.goto(server.url + 'not-the-game');
+    if (plant) await own.evaluate(plant, plantArg);
+    if (quota !== null) {
+      const cdp = await context.newCDPSession(own);
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: quota });
+    }
+  }
+  own.on('pageerror', (error) => errors.push('storage page error: ' + error.message));
+  own.on('console', (message) => {
+    // A storage page is closed while its service worker may still be fetching the site, or
+    // with storage that refuses the worker's copy; Chromium then logs this line of its own
+    // about the worker, which is no error of the page's.
+    if (message.text() === 'Service worker went to a bad state unexpectedly.') return;
+    if (message.type() === 'error') errors.push('storage console: ' + message.text());
+  });
+  if (init) await own.addInitScript(init);
+  await own.goto(server.url);
+  return { context, page: own, origin };
+}
+
+// Puts a value under a name in the page's database (made as the page makes it, unless told
+// otherwise); runs in the site's origin. value: ['bytes', [...]], ['number', 42], ['object'],
+// ['blob', [...]]; version and store describe a database the page did not make.
+function plantValue({ name = 'scores.hgh', value = null, version = 1, store = true }) {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('quibbo', version);
+    request.onupgradeneeded = () => { if (store) request.result.createObjectStore('files'); };
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!value) {
+        db.close();
+        return resolve();
+      }
+      const [kind, content] = value;
+      const stored = kind === 'bytes' ? new Uint8Array(content) : kind === 'number' ? 42
+                   : kind === 'blob' ? new Blob([new Uint8Array(content)]) : { scores: [340] };
+      const transaction = db.transaction('files', 'readwrite');
+      transaction.objectStore('files').put(stored, name);
+      transaction.oncomplete = () => { db.close(); resolve(); };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  });
+}
+
+// What the page's database holds under a name, as bytes (null: nothing).
+function storedBytes(target, name = 'scores.hgh') {
+  return target.evaluate((name) => new Promise((resolve) => {
+    const request = indexedDB.open('quibbo', 1);
+    request.onsuccess = () => {
+      if (!request.result.objectStoreNames.contains('files')) {
+        request.result.close();
+        return resolve(null);
+      }
+      const get = request.result.transaction('files').objectStore('files').get(name);
+      get.onsuccess = () => {
+        request.result.close();
+        resolve(get.result instanceof Uint8Array ? Array.from(get.result) : null);
+      };
+    };
+  }), name);
+}
+
+// A game ended with Esc at once; on a list of zeros, where any score earns a line, a name is
+// then typed and entered, and the list saved.
+async function shortGame(target, name = null) {
+  await target.keyboard.press('p');
+  await target.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await target.keyboard.down('Escape');
+  await target.waitForTimeout(100);
+  await target.keyboard.up('Escape');
+  if (name !== null) {
+    await target.waitForTimeout(500);
+    await target.keyboard.type(name, { delay: 60 });
+    await target.keyboard.press('Enter');
+  }
+  await web.waitForMenu(target);
+}
+
+test('a stored list that is not one, or damaged, is offered for download beside a new list',
+     async () => {
+  const cases = [
+    { what: 'a number', value: ['number'], reason: /not a list \(it holds a number\)/ },
+    { what: 'an object', value: ['object'], reason: /not a list \(it holds an object\)/ },
+    { what: '0 bytes', value: ['bytes', []], reason: /^Runtime error 100 at LoadHighScores scores\.hgh/ },
+    { what: '10 bytes', value: ['bytes', [...Array(10).keys()]], reason: /^Runtime error 100 at LoadHighScores/ },
+    { what: '249 bytes', value: ['bytes', Array(249).fill(7)], reason: /^Runtime error 100 at LoadHighScores/ },
+  ];
+  for (const { what, value, reason } of cases) {
+    const { context, page: own } = await storagePage({ plant: plantValue, plantArg: { value } });
+    try {
+      await own.waitForFunction(() => window.quibboPage.state === 'ended');
+      assert.match(await own.textContent('#reason'), reason, what);
+      assert.match(await own.textContent('#advice'), /Download the damaged list/, what);
+      assert.equal(await own.isVisible('#again'), false, what + ': Play again would fail again');
+      // The download holds what was stored; bytes as they were.
+      const [download] = await Promise.all([own.waitForEvent('download'), own.click('#damaged')]);
+      const kept = fs.readFileSync(await download.path());
+      if (value[0] === 'bytes') assert.deepEqual(Array.from(kept), value[1], what);
+      else assert.ok(kept.length > 0, what);
+      // A new list: the default one, on the title screen, and saved.
+      await own.click('#newlist');
+      await web.waitForMenu(own);
+      assert.equal(web.differingPixels(await web.readPicture(own), titleReference), 0, what);
+      await own.waitForFunction(() => window.quibboPage.flushes > 0);
+      assert.equal((await storedBytes(own)).length, 250, what);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('a list stored as a Blob, or in a database that lost its store, plays on', async () => {
+  const list = [4, ...Buffer.from('Blob'), ...Array(245).fill(0)];
+  let { context, page: own } = await storagePage({ plant: plantValue, plantArg: { value: ['blob', list] } });
+  try {
+    await web.waitForMenu(own);
+    assert.deepEqual(await own.evaluate(() => Array.from(Module.FS.readFile('scores.hgh'))), list);
+  } finally {
+    await context.close();
+  }
+  ({ context, page: own } = await storagePage({ plant: plantValue, plantArg: { store: false } }));
+  try {
+    await web.waitForMenu(own);
+    assert.equal(await own.evaluate(() => window.quibboPage.storageProblem), null);
+    await own.waitForFunction(() => window.quibboPage.flushes > 0);
+    assert.equal((await storedBytes(own)).length, 250, 'the new list is kept');
+  } finally {
+    await context.close();
+  }
+});
+
+test('without storage, or with storage that fails, the page says so once and plays on', async () => {
+  const failingOpen = () => {
+    IDBFactory.prototype.open = function () {
+      const request = {};
+      setTimeout(() => {
+        request.error = new DOMException('refused', 'UnknownError');
+        request.onerror();
+      });
+      return request;
+    };
+  };
+  const cases = [
+    { what: 'no IndexedDB', init: () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
+      notice: /keeps no data for this page/ },
+    { what: 'a failing open', init: failingOpen, notice: /refused the page \(UnknownError\)/ },
+    { what: 'a newer database', plant: plantValue, plantArg: { version: 3 }, notice: /newer edition/ },
+    { what: 'a full quota', quota: 1000, notice: /storage for the page is full/ },
+    { what: 'a failing put()', plant: plantValue, plantArg: { value: ['bytes', Array(250).fill(0)] },
+      init: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('no', 'DataError'); }; },
+      notice: /refused the page \(DataError\)/, save: true },
+  ];
+  for (const { what, notice, save, ...how } of cases) {
+    const { context, page: own } = await storagePage(how);
+    try {
+      await web.waitForMenu(own);
+      if (save) await shortGame(own, 'Kept');
+      assert.match(await own.textContent('#notice'), notice, what);
+      assert.ok(await own.isVisible('#notice'), what);
+      // The game plays on: a game starts and ends, and the title screen comes back.
+      if (!save) await shortGame(own);
+      assert.equal(await own.evaluate(() => window.quibboPage.state), 'running', what);
+      await own.click('#notice-close');
+      assert.equal(await own.isVisible('#notice'), false, what);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('the site\'s data cleared while the page is open: the next save keeps the list again', async () => {
+  const { context, page: own, origin } = await storagePage(
+    { plant: plantValue, plantArg: { value: ['bytes', Array(250).fill(0)] } });
+  try {
+    await web.waitForMenu(own);
+    const cdp = await context.newCDPSession(own);
+    await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'all' });
+    assert.equal(await storedBytes(own), null, 'the storage is empty');
+    await shortGame(own, 'Again');
+    await own.waitForFunction(() => window.quibboPage.flushes > 0);
+    const list = await own.evaluate(() => Array.from(Module.FS.readFile('scores.hgh')));
+    assert.ok(Buffer.from(list).includes(Buffer.from('Again')));
+    assert.deepEqual(await storedBytes(own), list);
+    assert.equal(await own.isVisible('#notice'), false, 'nothing to tell');
+  } finally {
+    await context.close();
+  }
+});
+
+const zeros = { plant: plantValue, plantArg: { value: ['bytes', Array(250).fill(0)] } };
+
+test('P or Pause pauses a game; the same keys or a key of the game go on, and Esc still ends it',
+     async () => {
+  const { context, page: own } = await storagePage();
+  try {
+    await web.waitForMenu(own);
+    await own.keyboard.press('p');
+    await own.waitForFunction(() => !window.quibboPage.waitingForKey);
+    await own.waitForTimeout(1200); // the first piece is in the well
+    const cases = [['p', 'p'], ['Pause', 'Pause'], ['p', 'ArrowLeft'], ['Pause', 'ArrowDown']];
+    for (const [pause, goOn] of cases) {
+      await own.keyboard.press(pause);
+      await own.waitForFunction(() => window.quibboPage.paused);
+      assert.equal(await own.title(), 'QUIBBO (paused)', pause);
+      assert.match(await own.textContent('#paused'), /press P or Pause/, pause);
+      const still = await web.readPicture(own);
+      await own.waitForTimeout(1000); // two or three rows of falling, were the game running
+      assert.equal(web.differingPixels(await web.readPicture(own), still), 0, pause + ': nothing moves');
+      await own.keyboard.press('q'); // not a key of the game's: still paused
+      await own.waitForTimeout(100);
+      assert.equal(await own.evaluate(() => window.quibboPage.paused), true, pause + ' then q');
+      await own.keyboard.press(goOn);
+      await own.waitForFunction(() => !window.quibboPage.paused);
+      assert.equal(await own.title(), 'QUIBBO', goOn);
+      await own.waitForTimeout(1000);
+      assert.notEqual(web.differingPixels(await web.readPicture(own), still), 0, goOn + ': it falls on');
+    }
+    // Esc goes on and ends the game at once, as it always did.
+    await own.keyboard.press('p');
+    await own.waitForFunction(() => window.quibboPage.paused);
+    await own.keyboard.down('Escape');
+    await own.waitForTimeout(100);
+    await own.keyboard.up('Escape');
+    await web.waitForMenu(own);
+    assert.equal(await own.evaluate(() => window.quibboPage.paused), false);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the caption asks for a name, or tells the last game\'s score; the menus never pause',
+     async () => {
+  let { context, page: own } = await storagePage(zeros);
+  const blurStaysUnpaused = async (what) => {
+    const title = await own.title();
+    await own.evaluate(() => dispatchEvent(new Event('blur')));
+    await own.waitForTimeout(300);
+    assert.equal(await own.evaluate(() => window.quibboPage.paused), false, what);
+    assert.equal(await own.title(), title, what + ': the title stays');
+    assert.equal(await own.isVisible('#paused'), false, what);
+    await own.evaluate(() => dispatchEvent(new Event('focus')));
+  };
+  try {
+    await web.waitForMenu(own);
+    assert.equal(await own.title(), 'QUIBBO');
+    await blurStaysUnpaused('the title screen');
+    // On a list of zeros any game earns a line.
+    await own.keyboard.press('p');
+    await own.waitForFunction(() => !window.quibboPage.waitingForKey);
+    await own.keyboard.down('Escape');
+    await own.waitForTimeout(100);
+    await own.keyboard.up('Escape');
+    await own.waitForFunction(() => document.title.startsWith('New best score'));
+    assert.equal(await own.title(), 'New best score: type your name and press Enter');
+    await blurStaysUnpaused('name entry');
+    await own.keyboard.type('Ann', { delay: 60 });
+    await own.keyboard.press('Enter');
+    await web.waitForMenu(own);
+    assert.equal(await own.title(), 'QUIBBO');
+  } finally {
+    await context.close();
+  }
+  // On the default list a game ended at once earns none: its score stays in the caption until
+  // the next game starts.
+  ({ context, page: own } = await storagePage());
+  try {
+    await web.waitForMenu(own);
+    await shortGame(own);
+    assert.equal(await own.title(), 'Last game: 0 points');
+    await own.keyboard.press('p');
+    await own.waitForFunction(() => document.title === 'QUIBBO');
+    assert.equal(await own.evaluate(() => window.quibboPage.waitingForKey), false, 'in play');
+  } finally {
+    await context.close();
+  }
+});
+
+test('on a touch screen name entry has Enter, Backspace and the keyboard, and no arrows', async () => {
+  const { context, page: own } = await storagePage({ ...zeros, options: {
+    viewport: { width: 412, height: 780 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 } });
+  const shown = () => own.evaluate(() => Array.from(document.querySelectorAll('#touch button'))
+    .filter((button) => button.offsetParent !== null).map((button) => button.textContent));
+  try {
+    await web.waitForMenu(own);
+    assert.deepEqual(await shown(), ['P', 'Q', '⌨'], 'the title screen');
+    await own.tap('#touch button[data-code="KeyP"]');
+    await own.waitForFunction(() => window.quibboPage.screen === 'play');
+    assert.deepEqual(await shown(), ['◀', '⟲', '▼', '▶', 'P', 'Esc'], 'play');
+    const esc = own.locator('#touch button[data-code="Escape"]');
+    await esc.dispatchEvent('pointerdown', { pointerId: 3, isPrimary: true });
+    await own.waitForTimeout(100);
+    await esc.dispatchEvent('pointerup', { pointerId: 3, isPrimary: true });
+    await own.waitForFunction(() => window.quibboPage.screen === 'name');
+    assert.deepEqual(await shown(), ['⌫', '⏎', '⌨'], 'name entry');
+    // The device's keyboard types, the button takes the last letter back, and the keyboard's
+    // own Enter, which comes without a code, ends the name.
+    await own.tap('#touch #type');
+    const cdp = await context.newCDPSession(own);
+    await cdp.send('Input.insertText', { text: 'Abc' });
+    await own.waitForTimeout(200);
+    await own.tap('#touch button[data-code="Backspace"]');
+    await own.waitForTimeout(200);
+    await own.evaluate(() => document.getElementById('typing').dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Enter', code: '', bubbles: true })));
+    await web.waitForMenu(own);
+    const list = Buffer.from(await own.evaluate(() => Array.from(Module.FS.readFile('scores.hgh'))));
+    assert.equal(list.subarray(0, 3).toString('latin1'), '\x02Ab', 'the name as typed');
+    assert.deepEqual(await shown(), ['P', 'Q', '⌨'], 'the title screen again');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the server answers a path with a NUL with 400, encoded or not', async () => {
+  const { port } = new URL(server.url);
+  for (const target of ['/%00', '/index.html%00.js', '/\0']) {
+    const answer = await new Promise((resolve, reject) => {
+      const socket = net.connect(Number(port), '127.0.0.1', () => {
+        socket.end('GET ' + target + ' HTTP/1.0\r\n\r\n');
+      });
+      let text = '';
+      socket.on('data', (chunk) => { text += chunk; });
+      socket.on('end', () => resolve(text));
+      socket.on('error', reject);
+    });
+    assert.match(answer, /^HTTP\/1\.0 400 /, JSON.stringify(target) + ': ' + answer.slice(0, 80));
+  }
+});
+
+test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, the keys outlast ' +
+     'a reload, and the run plays back headless', async () => {
+  await page.reload();
+  await web.waitForMenu(page);
+  const keysOf = () => page.$$eval('#keys-panel td.keys', (cells) => cells.map((c) => c.textContent));
+  const bind = async (action, code) => {
+    await page.click(`#keys-panel button[data-action="${action}"]`);
+    await page.keyboard.press(code);
+    return page.textContent('#keys-message');
+  };
+  await page.click('#keys');
+  assert.deepEqual(await keysOf(), ['Left, KP4', 'Right, KP6', 'Up, KP8', 'Down, KP2', 'Esc']);
+  assert.match(await bind(0, 'KeyP'), /P pauses the game/);
+  for (const [action, code] of [[0, 'KeyA'], [1, 'KeyD'], [2, 'KeyW'], [3, 'KeyS']])
+    assert.match(await bind(action, code), /is now/);
+  assert.match(await bind(1, 'KeyA'), /A is bound to both left and right/);
+  assert.deepEqual(await keysOf(), ['A', 'D', 'W', 'S', 'Esc']);
+  await page.click('#keys-close');
+  // The keys the panel took never reached the title screen: it still waits for its key.
+  assert.equal(await page.evaluate(() => window.quibboPage.waitingForKey), true);
+
+  await page.reload();
+  await web.waitForMenu(page);
+  await page.click('#keys');
+  assert.deepEqual(await keysOf(), ['A', 'D', 'W', 'S', 'Esc'], 'the keys outlast a reload');
+  await page.click('#keys-close');
+  const startList = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('scores.hgh'))));
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await page.waitForTimeout(300);
+  for (const [key, ms] of [['ArrowLeft', 300], ['ArrowLeft', 300], ['a', 150], ['w', 150],
+                           ['Escape', 100]]) {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(ms);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(100);
+  }
+  // The list an earlier test left may ask for a name: an empty one will do (the title screen
+  // takes no Enter).
+  await page.waitForTimeout(500);
+  await page.keyboard.press('Enter');
+  await web.waitForMenu(page);
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recording')]);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-web-keys-'));
+  const recording = path.join(folder, 'keys.replay');
+  await download.saveAs(recording);
+  const text = fs.readFileSync(recording, 'utf8');
+  // A gives the Left arrow's bytes (E0h 4Bh) once; the arrows, bound away, give none.
+  assert.equal((text.match(/ byte 4b$/gm) || []).length, 1);
+  assert.match(text, / byte 48$/m, 'W turned the piece');
+  for (const name of fs.readdirSync(data)) fs.copyFileSync(path.join(data, name), path.join(folder, name));
+  fs.writeFileSync(path.join(folder, 'scores.hgh'), startList);
+  const run = spawnSync(headless, ['--replay', 'keys.replay'], { cwd: folder, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  fs.rmSync(folder, { recursive: true, force: true });
+  await page.evaluate(() => localStorage.removeItem('quibbo.conf'));
 });
 
 test('no script error or console error on the way', () => {

@@ -11,11 +11,12 @@ const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
 
-// Serves the site folder on a free port, cross-origin isolated unless plain; resolves to
-// { url, stop }.
-function serve(site, plain = false) {
+// Serves the site folder on a free port (or the one given), cross-origin isolated unless plain;
+// resolves to { url, stop }.
+function serve(site, plain = false, port = 0) {
   return new Promise((resolve, reject) => {
-    const args = [path.join(root, 'tools', 'serve.py'), ...(plain ? ['--plain'] : []), site, '0'];
+    const args = [path.join(root, 'tools', 'serve.py'), ...(plain ? ['--plain'] : []), site,
+                  String(port)];
     const server = spawn('python3', args,
                          { stdio: ['ignore', 'pipe', 'inherit'] });
     server.on('error', reject);
@@ -32,21 +33,31 @@ function chromiumPath() {
 }
 
 // A closed network: nothing of the browser's own may try to reach out.
+const BrowserArgs = ['--disable-background-networking', '--disable-component-update',
+                     '--disable-sync', '--no-first-run', '--disable-default-apps',
+                     '--disable-extensions'];
 async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-default-apps', '--disable-extensions'],
-  });
+  return chromium.launch({ executablePath: chromiumPath(), args: BrowserArgs });
 }
 
-// A page that records every console error and uncaught exception into errors.
-async function openPage(browser, url, errors, viewport = { width: 960, height: 720 }) {
-  const page = await browser.newPage({ viewport });
+// A browser with a profile on disk, as a player's is (a fresh context is an incognito one, where
+// nothing can be installed); resolves to its one context.
+async function launchProfile(folder, viewport = { width: 960, height: 720 }) {
+  return chromium.launchPersistentContext(folder, { executablePath: chromiumPath(),
+                                                    args: BrowserArgs, viewport });
+}
+
+// Records every console error and uncaught exception of the page into errors.
+function watchErrors(page, errors) {
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push('console: ' + message.text());
   });
   page.on('pageerror', (error) => errors.push('page error: ' + error.message));
+}
+
+async function openPage(browser, url, errors, viewport = { width: 960, height: 720 }) {
+  const page = await browser.newPage({ viewport });
+  watchErrors(page, errors);
   await page.goto(url);
   return page;
 }
@@ -114,10 +125,21 @@ function runHeadless({ headless, data, keys = '', options = [], scores = null })
   return { folder, status: result.status, stderr: result.stderr };
 }
 
+// A list of zeros saved as the program saves its own (the rename into place sends it to
+// IndexedDB), so that any score asks for a name; resolves once it is stored.
+async function saveZeroList(page) {
+  const flushes = await page.evaluate(() => window.quibboPage.flushes);
+  await page.evaluate(() => {
+    Module.FS.writeFile('zeros.tmp', new Uint8Array(250));
+    Module.FS.rename('zeros.tmp', 'scores.hgh');
+  });
+  await page.waitForFunction((n) => window.quibboPage.flushes > n, flushes);
+}
+
 // Waits until the program waits for a key on a menu and the page is quiet.
 async function waitForMenu(page) {
   await page.waitForFunction(() => window.quibboPage.waitingForKey === true);
 }
 
-module.exports = { serve, launch, openPage, readPicture, decodePng, differingPixels,
-                   runHeadless, waitForMenu, root };
+module.exports = { serve, launch, launchProfile, watchErrors, openPage, readPicture, decodePng,
+                   differingPixels, runHeadless, saveZeroList, waitForMenu, root };

@@ -56,13 +56,17 @@ TEST(WebKeys, MenuKeysTypeTheCharacterOrGiveTheBiosWord) {
     const Case cases[] = {
         {"KeyP", "p", 0, 'p'},
         {"KeyP", "P", EventShift, 'P'},
-        {"BracketLeft", "\xC3\xBC", 0, 0x81},                     // ü on a German layout
-        {"Semicolon", "\xC3\x96", EventShift, 0x99},              // Ö
-        {"Minus", "\xC3\x9F", 0, 0xE1},                           // ß
+        {"BracketLeft", "\xC3\xBC", 0, 0x81},        // ü on a German layout
+        {"Semicolon", "\xC3\x96", EventShift, 0x99}, // Ö
+        {"Minus", "\xC3\x9F", 0, 0xE1},              // ß
+        {"KeyS", "\xCE\xB2", EventAltGraph, 0xE1},   // β, as many layouts type ß
+        {"KeyQ", "\xC1\x81", 0, 0x1071}, // an overlong "A" is no character: the key's own word
         {"KeyQ", "@", EventAltGraph | EventCtrl | EventAlt, '@'}, // AltGr is a character
         {"KeyE", "\xE2\x82\xAC", EventAltGraph, 0}, // the euro sign: not in the code page
         {"Space", " ", 0, ' '},
         {"Enter", "Enter", 0, 0x1C0D},
+        {"Enter", "Enter", EventShift, 0x1C0D}, // Shift+Enter ends a name too
+        {"NumpadEnter", "Enter", EventShift, 0x1C0D},
         {"Backspace", "Backspace", 0, 0x0E08},
         {"Escape", "Escape", 0, 0x011B},
         {"ArrowDown", "ArrowDown", 0, 0x5000},
@@ -71,7 +75,13 @@ TEST(WebKeys, MenuKeysTypeTheCharacterOrGiveTheBiosWord) {
         {"KeyA", "a", EventCtrl, 0x1E01},
         {"Numpad2", "ArrowDown", 0, 0x5000}, // keypad without NumLock
         {"Numpad2", "2", EventNumLock, '2'},
+        // Shift with the keypad's movement keys (NumLock on, as the browser reports them).
         {"Numpad2", "ArrowDown", EventShift, 0x5000},
+        {"NumpadDecimal", "Delete", EventShift | EventNumLock, 0x5300},
+        {"Numpad0", "Insert", EventShift | EventNumLock, 0x5200},
+        {"Numpad7", "Home", EventShift | EventNumLock, 0x4700},
+        {"Numpad9", "PageUp", EventShift | EventNumLock, 0x4900},
+        {"Numpad5", "Clear", EventShift | EventNumLock, 0},
         {"BracketRight", "Dead", 0, 0}, // a dead key types only with the next one
         {"ShiftLeft", "Shift", EventShift, 0},
         {"LaunchMail", "LaunchMail", 0, 0},

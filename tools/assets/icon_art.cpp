@@ -21,7 +21,7 @@ const uint8_t IconCells[4][4] = {
 } // namespace
 
 std::vector<uint8_t> IconPixels(int size) {
-    if (size < 8 || size > 256) throw std::invalid_argument("an icon is 8 to 256 pixels");
+    if (size < 8 || size > 512) throw std::invalid_argument("an icon is 8 to 512 pixels");
     // Colour 0 is the clear ground: no block shade and no tile of a block uses it.
     Canvas canvas;
     canvas.width = canvas.height = size;

@@ -10,21 +10,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char Usage[] =
     "usage: quibbo-assets write FOLDER\n"
-    "       quibbo-assets icons FOLDER\n"
+    "       quibbo-assets icons FOLDER [SIZE...]\n"
     "       quibbo-assets window-icon FILE.h\n"
     "       quibbo-assets render INPUT OUTPUT.png [--palette FILE.pal] [--scale N]\n"
     "                            [--as palette|tiles|font|picture]\n"
     "\n"
     "write   writes klotzo.pal, lev.dat, yellow.fnx, hint1.vpc and klotzo.vpc into FOLDER\n"
     "icons   writes the program's icon as FOLDER/NxN/apps/quibbo.png in the icon theme's\n"
-    "        sizes from 16 to 256\n"
+    "        sizes from 16 to 256, or in the SIZEs given (8 to 512)\n"
     "window-icon  writes the window's icon as a C++ header of its pixels\n"
     "render  draws a palette as a swatch, a tile set or a font as a labelled sheet, a picture\n"
     "        as it is. The kind comes from the file's ending (.pal, .dat, .fnx, .vpc) unless\n"
@@ -53,8 +55,17 @@ std::vector<uint8_t> IconRgba(int size) {
     return rgba;
 }
 
-int WriteIcons(const std::string& folder) {
-    for (int size : art::IconSizes) {
+// A size named on the command line: digits only, in the icon's range.
+int IconSize(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 8 ||
+        std::stoi(text) > 512)
+        throw std::invalid_argument("an icon's size is 8 to 512 pixels, not " + text);
+    return std::stoi(text);
+}
+
+int WriteIcons(const std::string& folder, const std::vector<int>& sizes) {
+    for (int size : sizes) {
         std::filesystem::path apps = std::filesystem::path(folder) /
                                      (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::filesystem::create_directories(apps);
@@ -162,7 +173,13 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "write" && argc == 3) return Write(argv[2]);
-        if (command == "icons" && argc == 3) return WriteIcons(argv[2]);
+        if (command == "icons" && argc >= 3) {
+            std::vector<int> sizes(std::begin(art::IconSizes), std::end(art::IconSizes));
+            if (argc > 3) sizes.clear();
+            for (int i = 3; i < argc; ++i)
+                sizes.push_back(IconSize(argv[i]));
+            return WriteIcons(argv[2], sizes);
+        }
         if (command == "window-icon" && argc == 3) return WriteWindowIcon(argv[2]);
         if (command == "render") return Render(argc, argv);
         if (command == "help" || command == "--help" || command == "-h") {

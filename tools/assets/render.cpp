@@ -2,7 +2,7 @@
 #include "render.h"
 
 #include "font_art.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The sheets' RGB image, the label font and the PNG file of a sheet.
 #include "sheet.h"
 
-#include "platform/display.h"
-#include "platform/png/png_writer.h"
+#include "platform/host/display.h"
+#include "platform/host/png_writer.h"
 
 #include <cctype>
 #include <cstdio>

@@ -7,6 +7,7 @@
   const DataFiles = ['klotzo.pal', 'lev.dat', 'yellow.fnx', 'hint1.vpc', 'klotzo.vpc'];
   const ScoresFile = 'scores.hgh';
   const RecordingFile = 'last.replay'; // the recording of the last run, in IndexedDB
+  const AboutFile = 'last.about';      // what its share link says of it (share.js), as JSON
   const Folder = '/quibbo';
   const Kind = { KeyDown: 1, KeyUp: 2, FocusLost: 3, Resized: 4, FocusGained: 5 };
   const Mod = { Shift: 1, Ctrl: 2, Alt: 4, AltGraph: 8, NumLock: 16 };
@@ -103,7 +104,8 @@
   addEventListener('keydown', (event) => {
     if (page.state !== 'running' || browserKeeps(event)) return;
     event.preventDefault();
-    hideTouch();
+    // A key with a place is a keyboard's; the device's own keyboard sends keys without one.
+    if (event.code) hideTouch();
     noteFocus(true);
     push({ kind: Kind.KeyDown, code: event.code, key: event.key, modifiers: modifiers(event),
            repeat: event.repeat });
@@ -136,8 +138,12 @@
     keyboardSeen = true;
     touch.hidden = true;
   }
+  // Only the buttons of the screen up now: the arrows in play, Enter and Backspace for a name.
   function showTouchIfWanted() {
-    touch.hidden = keyboardSeen || !matchMedia('(pointer: coarse)').matches;
+    touch.hidden = keyboardSeen || !matchMedia('(pointer: coarse)').matches ||
+      page.state !== 'running';
+    for (const button of touch.querySelectorAll('button'))
+      button.hidden = !button.dataset.screens.split(' ').includes(page.screen);
   }
   for (const button of touch.querySelectorAll('button[data-code]')) {
     const key = { code: button.dataset.code, key: button.dataset.key };
@@ -172,8 +178,10 @@
     typing.value = '';
   });
   typing.addEventListener('keydown', (event) => {
-    // A soft keyboard's Enter often comes without a code.
-    if (event.key === 'Enter' && event.code === '') typeKey('Enter', 'Enter');
+    // A soft keyboard's Enter and Backspace often come without a code, and its Backspace then
+    // without the input event that the page's own handling of the key holds back.
+    if ((event.key === 'Enter' || event.key === 'Backspace') && event.code === '')
+      typeKey(event.key, event.key);
   });
 
   // --- the picture -----------------------------------------------------------------------------
@@ -203,11 +211,32 @@
     page.lastPresentAt = performance.now();
     if (page.onpresent) page.onpresent(page.lastPresentAt);
   };
+  // The title says what the screen wants (a name, or the last game's score) or that the game is
+  // paused; the banner says what goes on with it.
   page.paused = false;
-  page.showPaused = (paused) => {
-    page.paused = paused;
-    document.title = paused ? 'QUIBBO (paused)' : 'QUIBBO';
-    document.getElementById('paused').hidden = !paused;
+  page.caption = 'QUIBBO';
+  const PausedWords = {
+    1: 'Paused: click here or come back to the page to go on',
+    2: 'Paused: press P or Pause, or a key of the game, to go on',
+  };
+  function showTitle() {
+    document.title = page.paused ? 'QUIBBO (paused)' : page.caption;
+  }
+  page.showPaused = (kind) => {
+    page.paused = kind !== 0;
+    const banner = document.getElementById('paused');
+    if (page.paused) banner.textContent = PausedWords[kind];
+    banner.hidden = !page.paused;
+    showTitle();
+  };
+  page.screen = 'title'; // then 'play' or 'name': the touch buttons follow it
+  page.showCaption = (caption, screen) => {
+    page.caption = caption;
+    page.screen = ['title', 'play', 'name'][screen];
+    // The device's keyboard goes away for play, where it would cover the well.
+    if (page.screen === 'play' && document.activeElement === typing) typing.blur();
+    showTitle();
+    showTouchIfWanted();
   };
   page.showGraphics = (on) => {
     canvas.style.display = on ? 'block' : 'none';
@@ -219,65 +248,254 @@
   });
 
   // --- the files ---------------------------------------------------------------------------------
-  // The best scores live in IndexedDB; the program sees them as a file in its folder.
-  let database = null;
+  // The best scores live in IndexedDB; the program sees them as a file in its folder. The
+  // browser's storage may be missing (some private windows), refuse the page, be full, hold
+  // something that is not a list, or be cleared while the page is open: the game then plays on
+  // with the list in memory, and the page says once what it cannot keep.
+  const Store = 'files';
+  let database = null; // the open connection; null when closed or when there is none
+  let keeping = true;  // false: the storage cannot be used (or its list not read), so nothing
+                       // is written over what it holds
+
   function openDatabase() {
     return new Promise((resolve) => {
       let request;
       try {
         request = indexedDB.open('quibbo', 1);
-      } catch (error) {
-        resolve(null);
+      } catch (error) { // no IndexedDB at all, or one that refuses this page
+        resolve({ problem: 'missing' });
         return;
       }
-      request.onupgradeneeded = () => request.result.createObjectStore('files');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
+      request.onupgradeneeded = () => request.result.createObjectStore(Store);
+      request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains(Store)) {
+          db.close();
+          resolve({ problem: db.objectStoreNames.length === 0 ? 'empty' : 'foreign' });
+          return;
+        }
+        // Closed by the browser when the site's data is cleared; opened afresh at the next save.
+        db.onclose = () => { if (database === db) database = null; };
+        db.onversionchange = () => {
+          db.close();
+          if (database === db) database = null;
+        };
+        resolve({ db });
+      };
+      request.onerror = () => resolve({ problem: request.error ? request.error.name : 'Error' });
+      request.onblocked = () => resolve({ problem: 'blocked' });
     });
   }
-  function readStored(name) {
+  function deleteDatabase() {
     return new Promise((resolve) => {
-      if (!database) return resolve(null);
-      const request = database.transaction('files').objectStore('files').get(name);
-      request.onsuccess = () => resolve(request.result || null);
-      request.onerror = () => resolve(null);
+      const request = indexedDB.deleteDatabase('quibbo');
+      request.onsuccess = () => resolve(true);
+      request.onerror = request.onblocked = () => resolve(false);
     });
   }
-  page.flushes = 0; // best-scores files written to IndexedDB
-  function store(name, bytes) {
-    if (!database) return;
-    const transaction = database.transaction('files', 'readwrite');
-    transaction.objectStore('files').put(bytes, name);
-    transaction.oncomplete = () => page.flushes++;
+  async function connect() {
+    let opened = await openDatabase();
+    // A database of this name without any store holds nothing of the game's: it is made again.
+    if (opened.problem === 'empty' && await deleteDatabase()) opened = await openDatabase();
+    return opened;
   }
+  // The stored value, or undefined when there is none; throws when it cannot be read.
+  function readStored(name) {
+    return new Promise((resolve, reject) => {
+      const request = database.transaction(Store).objectStore(Store).get(name);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  // What a stored value holds as bytes, or null when it is not bytes at all.
+  async function bytesOf(value) {
+    if (value instanceof Uint8Array) return value;
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    if (value instanceof Blob) return new Uint8Array(await value.arrayBuffer());
+    return null;
+  }
+
+  // What the page says, once, when the storage fails it; the game plays on.
+  let storageTold = false;
+  function tellStorage(problem, what = 'the best scores') {
+    if (storageTold) return;
+    storageTold = true;
+    const Sentences = {
+      missing: 'This browser keeps no data for this page (a private window may not), so ' + what +
+        ' last only until the page is closed.',
+      VersionError: 'The best scores in this browser were saved by a newer edition of QUIBBO, ' +
+        'which this page cannot read: it plays on but keeps nothing. Reload the page to get ' +
+        'the newer edition.',
+      unreadable: 'The best scores kept in this browser could not be read: QUIBBO plays with a ' +
+        'list of its own and keeps nothing, so the stored list stays as it is.',
+      QuotaExceededError: 'This browser\'s storage for the page is full, so ' + what + ' could ' +
+        'not be kept and last only until the page is closed: free some space (the browser\'s ' +
+        'site settings) to keep them.',
+    };
+    page.storageProblem = problem;
+    document.getElementById('notice-text').textContent = Sentences[problem] ||
+      'This browser\'s storage refused the page (' + problem + '), so ' + what +
+      ' last only until the page is closed.';
+    document.getElementById('notice').hidden = false;
+  }
+  page.storageProblem = null;
+  document.getElementById('notice-close').addEventListener('click', () => {
+    document.getElementById('notice').hidden = true;
+  });
+
+  // Writes go one after another, each whole; a failure is told and the game plays on.
+  page.flushes = 0; // files written to IndexedDB
+  let writes = Promise.resolve();
+  function put(name, bytes) {
+    return new Promise((resolve) => {
+      try {
+        const transaction = database.transaction(Store, 'readwrite');
+        transaction.objectStore(Store).put(bytes, name);
+        transaction.oncomplete = () => resolve(null);
+        transaction.onabort = () => resolve(transaction.error ? transaction.error.name : 'AbortError');
+      } catch (error) {
+        resolve(error.name || 'Error');
+      }
+    });
+  }
+  async function write(name, bytes, what) {
+    for (let attempt = 0; attempt < 2; attempt++) {
+      if (!database) {
+        const opened = await connect();
+        if (!opened.db) return tellStorage(opened.problem, what);
+        database = opened.db;
+      }
+      const failure = await put(name, bytes);
+      if (failure === null) {
+        page.flushes++;
+        return;
+      }
+      if (failure !== 'InvalidStateError') return tellStorage(failure, what);
+      database = null; // closed under the page (its data cleared): opened afresh once
+    }
+  }
+  function store(name, bytes, what) {
+    if (keeping) writes = writes.then(() => write(name, bytes, what));
+  }
+  function forget(name) {
+    return new Promise((resolve) => {
+      try {
+        const transaction = database.transaction(Store, 'readwrite');
+        transaction.objectStore(Store).delete(name);
+        transaction.oncomplete = () => resolve(true);
+        transaction.onabort = () => resolve(false);
+      } catch (error) {
+        resolve(false);
+      }
+    });
+  }
+
+  // The published site keeps each file under a name that changes with its content
+  // (tools/web_site.py); a page without that map is a build's own folder.
+  const published = self.quibboFiles || {};
+  const siteName = (name) => published[name] || name;
 
   async function fetchFile(name) {
     try {
-      const response = await fetch(name);
+      const response = await fetch(siteName(name));
       return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
     } catch (error) {
       return null;
     }
   }
 
+  // The list as it was found, kept for the download a damaged one is offered as.
+  let foundScores = null;
+
+  // Returns false when the stored list is not a list at all: the page then offers it and a new
+  // one instead of starting the game.
   async function prepareFiles(FS) {
-    database = await openDatabase();
-    const [scores, recording, ...data] = await Promise.all(
-      [readStored(ScoresFile), readStored(RecordingFile), ...DataFiles.map(fetchFile)]);
-    if (recording) offerRecording('lastrun', recording);
+    const opened = typeof indexedDB === 'undefined' || !indexedDB ? { problem: 'missing' }
+                                                                 : await connect();
+    database = opened.db || null;
+    let scores;
+    let recording;
+    let about;
+    try {
+      if (database) {
+        [scores, recording, about] = [await readStored(ScoresFile), await readStored(RecordingFile),
+                                      await readStored(AboutFile)];
+      }
+    } catch (error) {
+      opened.problem = 'unreadable';
+      database = null;
+    }
+    if (!database) {
+      keeping = false; // nothing is written over a list that may be there
+      tellStorage(opened.problem);
+    }
+    const data = await Promise.all(DataFiles.map(fetchFile));
+    const recordingBytes = recording === undefined ? null : await bytesOf(recording).catch(() => null);
+    if (recordingBytes && !link) {
+      offerRecording('lastrun', recordingBytes);
+      offerLink('sharelast', recordingBytes, about);
+    }
+    // A playback plays on copies: nothing of it reaches the player's own storage.
+    if (link) keeping = false;
     FS.mkdir(Folder);
     FS.chdir(Folder);
     // A file that could not be fetched stays missing: the game reports it as it would on a PC.
     DataFiles.forEach((name, i) => { if (data[i]) FS.writeFile(name, data[i]); });
-    if (scores) FS.writeFile(ScoresFile, scores);
+    if (scores !== undefined) {
+      foundScores = await bytesOf(scores).catch(() => null);
+      if (!foundScores) {
+        offerNewList(scores);
+        return false;
+      }
+      FS.writeFile(ScoresFile, foundScores);
+    }
     // Every save of the list ends with its rename into place: then it goes to IndexedDB whole.
     const rename = FS.rename;
     FS.rename = function (from, to) {
+      const list = to === ScoresFile || to === Folder + '/' + ScoresFile;
+      const before = list && FS.analyzePath(to).exists ? FS.readFile(to) : null;
       rename.call(FS, from, to);
-      if (to === ScoresFile || to === Folder + '/' + ScoresFile) store(ScoresFile, FS.readFile(to));
+      if (!list) return;
+      const after = FS.readFile(to);
+      lastEntry = self.quibboShare.newEntry(before, after) || lastEntry;
+      store(ScoresFile, after);
     };
+    return true;
   }
+
+  // A stored list the game cannot use: offered for download, with a new list instead.
+  function offerNewList(value, code = null, report = '') {
+    let bytes = value;
+    let kind = '';
+    if (!(value instanceof Uint8Array)) {
+      kind = value === null ? 'nothing' : typeof value === 'object' ? 'an object' : 'a ' + typeof value;
+      try {
+        bytes = new TextEncoder().encode(JSON.stringify(value) ?? String(value));
+      } catch (error) {
+        bytes = new TextEncoder().encode(String(value));
+      }
+    }
+    end(code, report || 'The best-scores list kept in this browser is not a list ' +
+        '(it holds ' + kind + ').',
+        'Download the damaged list to keep it, then start a new list: the game plays again ' +
+        'with the default list.');
+    const link = document.getElementById('damaged');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.hidden = false;
+    document.getElementById('again').hidden = true;
+    document.getElementById('newlist').hidden = false;
+    document.getElementById('newlist').focus();
+  }
+  document.getElementById('newlist').addEventListener('click', async () => {
+    if (database && !(await forget(ScoresFile))) {
+      document.getElementById('advice').textContent =
+        'The browser\'s storage did not let the damaged list go: clear this site\'s data in the ' +
+        'browser\'s settings to start a new list.';
+      return;
+    }
+    location.reload();
+  });
 
   // --- the end ---------------------------------------------------------------------------------
   function reasonFor(code) {
@@ -289,6 +507,7 @@
   function end(code, reason, advice = '') {
     page.state = 'ended';
     page.exitCode = code;
+    status.hidden = true;
     touch.hidden = true;
     canvas.style.display = 'none';
     document.getElementById('reason').textContent = reason;
@@ -297,9 +516,25 @@
     document.getElementById('ended').hidden = false;
     document.getElementById('again').focus();
   }
+  // The page's own advice for the files it gives the program: the data files come from the
+  // site, the list from the browser's storage; the program's advice speaks of a PC's folders.
+  function adviceFor(file, error, advice) {
+    if (!DataFiles.includes(file.toLowerCase())) return advice;
+    const what = error === 2 || error === 3 ? 'did not send QUIBBO\'s data file ' + file
+               : error === 13 || error === 100 ? 'sent a damaged copy of QUIBBO\'s data file ' + file
+               : 'sent QUIBBO\'s data file ' + file + ', but it could not be read';
+    return 'The site ' + what + ': reload the page, and if that does not help, the site itself ' +
+      'needs mending (tell whoever runs it).';
+  }
   page.programEnded = (code, report, advice) => {
     // The report line also stands in the error output the page shows below it.
     if (report) page.text = page.text.replace(report + '\n', '');
+    const failed = /^Runtime error (\d+) at (\w+) (.+)$/.exec(report);
+    if (failed && failed[2] === 'LoadHighScores' && foundScores) {
+      offerNewList(foundScores, code, report + ' (exit code ' + code + ')');
+      return;
+    }
+    if (failed) advice = adviceFor(failed[3], Number(failed[1]), advice);
     end(code, report ? report + ' (exit code ' + code + ')' : reasonFor(code), advice);
   };
   page.writeText = (text) => { page.text += text; };
@@ -311,21 +546,93 @@
     link.hidden = false;
   }
   page.keepRecording = (text) => {
+    // A run that ended before it took a single input (a data file missing) is nothing to share.
+    if (!/^\d+ (byte|key|break)\b/m.test(text)) return;
     const bytes = new TextEncoder().encode(text);
-    store(RecordingFile, bytes);
+    store(RecordingFile, bytes, 'the last run\'s recording');
     offerRecording('recording', bytes);
+    const about = new TextEncoder().encode(JSON.stringify(lastEntry));
+    store(AboutFile, about, 'the last run\'s recording');
+    offerLink('share', bytes, about);
   };
   document.getElementById('again').addEventListener('click', () => location.reload());
 
+  // --- share links (share.js) -------------------------------------------------------------------
+  let link = null;      // the run the address carries: { text, name, score, seconds }
+  let lastEntry = null; // the line this run last entered into the list: { name, score }
+  function offerLink(id, bytes, about) {
+    let summary = null;
+    try {
+      summary = about ? JSON.parse(new TextDecoder().decode(about)) : null;
+    } catch (error) { /* a summary that does not read: the link goes without a name */ }
+    self.quibboShare.offer(document.getElementById(id), new TextDecoder().decode(bytes), summary);
+  }
+  // Where a playback or a refused link ends, the page offers a game of the viewer's own.
+  function offerGame() {
+    history.replaceState(null, '', location.pathname + location.search);
+    document.getElementById('again').textContent = 'Play QUIBBO';
+  }
+  function refuseLink(sentence) {
+    offerGame();
+    end(null, sentence);
+  }
+  page.playback = false;
+  page.playbackText = () => (link ? link.text : null);
+  page.playbackRefused = (fault, line, reason) => {
+    const first = link.text.slice(0, link.text.indexOf('\n'));
+    const list = /scores\.hgh/.test(reason);
+    refuseLink(fault === 2 && list ? 'This run started from a list of best scores that this ' +
+                 'browser does not have, so it cannot be played here.'
+               : fault === 2 ? 'This run was played with other data files than this site\'s (' +
+                 reason + '), so it cannot be played here.'
+               : /^QUIBBO recording \d+$/.test(first) && line === 1
+                 ? 'This run was recorded in a version of the recording format that this QUIBBO ' +
+                   'cannot play.'
+               : 'This link is damaged: line ' + line + ' of its recording: ' + reason + '.');
+  };
+  page.playbackEnded = (outcome) => {
+    document.getElementById('playback').hidden = true;
+    offerGame();
+    end(0, ['The playback has ended.', 'You stopped the playback.',
+            'The playback ended where the recording ran out.',
+            'The playback came out otherwise than the recorded run.'][outcome] ||
+          'The playback has ended.');
+  };
+  document.getElementById('playback-stop').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    typeKey('Escape', 'Escape');
+  });
+  async function readAddress() {
+    if (!self.quibboShare.inAddress()) return true;
+    try {
+      link = await self.quibboShare.readLink(location.hash);
+    } catch (error) {
+      refuseLink(error.message);
+      return false;
+    }
+    page.playback = true;
+    document.getElementById('playback-text').textContent =
+      'Playback: ' + self.quibboShare.describe(link) + '.';
+    document.getElementById('playback').hidden = false;
+    return true;
+  }
+
   window.Module = {
     page,
+    locateFile: siteName,
     preRun: [() => {
       Module.addRunDependency('quibbo-files');
-      prepareFiles(Module.FS).then(() => {
-        status.hidden = true;
-        page.state = 'running';
-        showTouchIfWanted();
-        Module.removeRunDependency('quibbo-files');
+      // An update that arrived during the last visit starts now, before any game.
+      self.quibboInstall.takeWaitingUpdate().then((reloading) => {
+        if (reloading) return;
+        readAddress().then((play) => play && prepareFiles(Module.FS)).then((start) => {
+          if (!start) return;
+          status.hidden = true;
+          page.state = 'running';
+          showTouchIfWanted();
+          Module.removeRunDependency('quibbo-files');
+          self.quibboInstall.register();
+        }).catch((error) => end(null, 'QUIBBO could not start: ' + error));
       });
     }],
     print: (line) => { page.text += line + '\n'; },

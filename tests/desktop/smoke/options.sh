@@ -31,7 +31,12 @@ for words in "--nonsense" "--window extra" "--help=1"; do
     grep -q '^Usage: quibbo' "$work/err" || fail "'$words' printed no usage line: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "'$words' wrote to standard output"
 done
-echo "command lines: --version, --help and three unreadable ones"
+status=0
+"$build/quibbo" --record a.rec --replay b.rec >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 64 ] || fail "--record with --replay ended with $status, not 64"
+grep -q -- '--record and --replay cannot be given together' "$work/err" ||
+    fail "--record with --replay said: $(cat "$work/err")"
+echo "command lines: --version, --help, three unreadable ones and --record with --replay"
 
 # --data and --scores from an empty folder, on SDL's offscreen driver (no display needed): the
 # list is made where --scores says, the game gets to its title screen on the data of --data,

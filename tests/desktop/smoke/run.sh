@@ -48,19 +48,29 @@ fail() {
 ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 export ASAN_OPTIONS
 
+# The player's settings file goes to a folder of the test's own, never the real home's.
+XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME
+settings="$XDG_CONFIG_HOME/quibbo/quibbo.conf"
+
 mkdir "$work/game" "$work/shots"
 "$build/quibbo-assets" write "$work/game" >/dev/null
 data="$work/game"
 
-# Without a display: one line that says so, and the exit code kept for it.
-# A login without a display has a runtime folder but neither DISPLAY nor WAYLAND_DISPLAY.
+# Without a display: one line that says so, and the exit code kept for it. A login without a
+# display has a runtime folder but neither DISPLAY nor WAYLAND_DISPLAY; su, cron or a service
+# may have no runtime folder at all, or one that is gone (where Wayland's library would write a
+# line of its own first).
 mkdir -m 700 "$work/runtime"
-status=0
-(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
-    "$build/quibbo" >"$work/nodisplay.out" 2>"$work/nodisplay.err") || status=$?
-[ "$status" -eq 120 ] || fail "without a display the exit code is $status, not 120"
-[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display: $(cat "$work/nodisplay.err")"
-grep -q "display" "$work/nodisplay.err" || fail "the no-display line does not say so"
+for runtime in "$work/runtime" "" "$work/gone"; do
+    status=0
+    (cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
+        ${runtime:+XDG_RUNTIME_DIR="$runtime"} \
+        "$build/quibbo" >"$work/nodisplay.out" 2>"$work/nodisplay.err") || status=$?
+    [ "$status" -eq 120 ] || fail "without a display ($runtime) the exit code is $status, not 120"
+    [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] && grep -q "^QUIBBO needs a graphical display" "$work/nodisplay.err" ||
+        fail "without a display (runtime folder '$runtime'): $(cat "$work/nodisplay.err")"
+done
 echo "no display: $(cat "$work/nodisplay.err")"
 
 # A damaged best-scores list without a display: the report line alone, and no box to wait for.
@@ -190,11 +200,12 @@ last=$(awk '$2 == "waited" { units = $3 } END { printf "%d", units * 1000 / 1193
     "$work/run.replay")
 status=0
 (cd "$work/replay" && "$build/platform/headless/quibbo-headless" --replay "$work/run.replay" \
-    --shot "$last:$work/replay/last.raw" 2>"$work/replay.err") || status=$?
+    --shot "$last:$work/replay/last.raw" --replay-scores end.hgh 2>"$work/replay.err") || status=$?
 [ "$status" -eq 0 ] || fail "the headless replay ended with $status: $(cat "$work/replay.err")"
 [ ! -s "$work/replay.err" ] || fail "the headless replay says: $(cat "$work/replay.err")"
-cmp -s "$data/scores.hgh" "$work/replay/scores.hgh" ||
-    fail "the headless replay left another scores.hgh than the recorded run"
+cmp -s "$data/scores.hgh" "$work/replay/end.hgh" ||
+    fail "the headless replay ended with another list than the recorded run"
+cmp -s "$work/zeros.hgh" "$work/replay/scores.hgh" || fail "the headless replay changed scores.hgh"
 cmp -s "$data/scores.hgh" "$work/zeros.hgh" && fail "the recorded run entered no name"
 # The headless capture as a picture file: 320 x 200, then the pixels.
 printf '\100\001\310\000' | cat - "$work/replay/last.raw" >"$work/replay/last.vpc"
@@ -202,15 +213,16 @@ result=$("$check" "$work/shots/last.xwd" "$data/klotzo.pal" "$work/replay/last.v
     fail "the window's last screen is not the headless replay's: $result"
 echo "recorded run played back headless: exit code 0, the same scores.hgh, last screen $result"
 # Played back in the window at its own speed: the same end; keys of the viewer's are left out.
+# The recording carries its list, so it plays beside any other; that one stays as it was.
 cp "$data/scores.hgh" "$work/scores.recorded"
-cp "$work/zeros.hgh" "$data/scores.hgh"
-start_game --replay "$work/run.replay"
+start_game --replay "$work/run.replay" --replay-scores "$work/end.hgh"
 expect_screen hint1.vpc 0.60 1.00 "the recorded game played back"
 xdotool key Right
 expect_end "the playback in the window" 0 30
 [ ! -s "$data/stderr" ] || fail "the playback in the window says: $(cat "$data/stderr")"
-cmp -s "$data/scores.hgh" "$work/scores.recorded" ||
-    fail "the playback in the window left another scores.hgh than the recorded run"
+cmp -s "$work/end.hgh" "$work/scores.recorded" ||
+    fail "the playback in the window ended with another list than the recorded run"
+cmp -s "$data/scores.hgh" "$work/scores.recorded" || fail "the playback in the window changed scores.hgh"
 # Esc stops a playback at once, before the game could enter a name.
 cp "$work/zeros.hgh" "$data/scores.hgh"
 start_game --replay "$work/run.replay"
@@ -218,6 +230,28 @@ expect_screen hint1.vpc 0.60 1.00 "the playback before Esc"
 xdotool key Escape
 expect_end "Esc during a playback"
 cmp -s "$data/scores.hgh" "$work/zeros.hgh" || fail "a playback stopped by Esc changed scores.hgh"
+# Esc on the title screen stops a playback at once too: a run that sat on the title for 20 s.
+printf '20000 tap Q\n' >"$work/title.keys"
+(cd "$work/replay" && "$build/platform/headless/quibbo-headless" --keys "$work/title.keys" \
+    --record "$work/title.replay") || fail "the runner did not record a run on the title screen"
+start_game --replay "$work/title.replay"
+expect_screen klotzo.vpc 0.80 1.00 "the title screen of a playback"
+xdotool key Escape
+expect_end "Esc on the title screen of a playback" 0 2
+cmp -s "$data/scores.hgh" "$work/zeros.hgh" || fail "a playback stopped on the title changed scores.hgh"
+# A playback that comes out otherwise than its recording (here: the recording says the run
+# ended with 255) says so on standard error and in a box, and ends with 65, as the runner does.
+printf '800 tap Q\n' >"$work/quit.keys"
+(cd "$work/replay" && "$build/platform/headless/quibbo-headless" --keys "$work/quit.keys" \
+    --record "$work/quit.replay") || fail "the runner did not record a run that quits"
+sed 's/ end 0$/ end 255/' "$work/quit.replay" >"$work/other.replay"
+(cd "$data" && exec "$build/quibbo" --replay "$work/other.replay" >stdout 2>stderr) &
+game=$!
+box=$("$find" "QUIBBO playback" 20) || fail "no message box for a playback that came out otherwise"
+grep -q "came out otherwise than the recorded run: it ended with exit code 0, the recorded run ended with exit code 255" \
+    "$data/stderr" || fail "standard error of a playback that came out otherwise: $(cat "$data/stderr")"
+xdotool windowfocus --sync "$box" key Return
+expect_end "dismissing the playback's box" 65
 echo "played back in the window: the same scores.hgh; Esc stops it"
 cp "$work/scores.before" "$data/scores.hgh"
 
@@ -288,6 +322,78 @@ screen_moves || fail "with --no-pause the game stopped without the focus"
 expect_end "closing the window with --no-pause"
 echo "leaving the window paused the game, the focus back let it go on; with --no-pause it went on"
 
+# P and Pause pause a game as leaving the window does, and the window shows it: the game's
+# picture dimmed, with "Paused" over it (drawn by the window, so full screen shows it as well).
+# Keys that are not the game's leave it paused; the same keys, or a key of the game's, go on,
+# and Esc ends a paused game at once.
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before the pause keys"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game to pause"
+sleep 1.5
+for keys in "p p" "Pause Left"; do
+    set -- $keys
+    xdotool key "$1"
+    expect_title "QUIBBO (paused)"
+    expect_screen hint1.vpc 0.00 0.45 "paused with $1, the picture dimmed"
+    screen_moves && fail "the game went on while paused with $1"
+    xdotool key q
+    sleep 0.3
+    [ "$(xdotool getwindowname "$window")" = "QUIBBO (paused)" ] || fail "q ended the pause"
+    xdotool key "$2"
+    expect_title "QUIBBO"
+    expect_screen hint1.vpc 0.60 1.00 "$2 went on"
+    screen_moves || fail "the game did not go on after $2"
+done
+xdotool key p
+expect_title "QUIBBO (paused)"
+hold Escape
+expect_screen klotzo.vpc 0.80 1.00 "Esc ended the paused game"
+xdotool key q
+expect_end "quitting after the pause keys"
+echo "P and Pause paused the game and showed it; P, Left and Esc went on"
+
+# The title says what the screen wants. A game that earns no place leaves its score there until
+# the next game starts, and leaving the window on the title screen pauses nothing.
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before the captions"
+xdotool windowfocus --sync "$root"
+sleep 0.5
+[ "$(xdotool getwindowname "$window")" = "QUIBBO" ] ||
+    fail "leaving the title screen made the title \"$(xdotool getwindowname "$window")\""
+xdotool windowfocus --sync "$window"
+for round in 1 2; do
+    xdotool key p
+    expect_title "QUIBBO"
+    expect_screen hint1.vpc 0.60 1.00 "game $round that earns no place"
+    hold Escape
+    expect_title "Last game: 0 points"
+done
+xdotool key q
+expect_end "quitting after the games without a place"
+# Name entry asks for a name, leaving its window pauses nothing, and closing it keeps the line
+# with the name as typed so far.
+cp "$work/zeros.hgh" "$data/scores.hgh"
+start_game
+expect_screen klotzo.vpc 0.80 1.00 "title screen before a name"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game that earns a place"
+hold Escape
+expect_title "New best score: type your name and press Enter"
+xdotool windowfocus --sync "$root"
+sleep 0.5
+[ "$(xdotool getwindowname "$window")" = "New best score: type your name and press Enter" ] ||
+    fail "leaving name entry made the title \"$(xdotool getwindowname "$window")\""
+xdotool windowfocus --sync "$window"
+xdotool type --delay 100 "Cl"
+sleep 0.3
+"$close" "$window" || fail "could not ask the window to close"
+expect_end "closing the window in name entry"
+line=$(od -An -tx1 -N3 "$data/scores.hgh" | tr -d ' ')
+[ "$line" = "02436c" ] || fail "closing the window in name entry did not keep \"Cl\": $line"
+echo "the title asked for a name and told the last game's score; closing in name entry kept \"Cl\""
+cp "$work/scores.before" "$data/scores.hgh"
+
 # Closing the window ends the program at once, through the exit chain, with exit code 0.
 start_game
 expect_screen klotzo.vpc 0.80 1.00 "title screen again"
@@ -296,6 +402,62 @@ expect_screen hint1.vpc 0.60 1.00 "second game"
 "$close" "$window" || fail "could not ask the window to close"
 expect_end "closing the window"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window changed scores.hgh"
+
+# The player's own keys. F1 on the title screen asks in the window's title for the key of each
+# play action; A, D, W and S are given, Enter keeps Esc for the end. The file is written at
+# once; in the game A delivers the Left arrow's bytes and the arrows, bound away, deliver
+# nothing, which the run's recording shows; the recording plays back headless. A second start
+# keeps the keys.
+# Counts the recorded Left arrow presses (E0h 4Bh) in a recording.
+left_presses() {
+    grep -c " byte 4b$" "$1" || true
+}
+start_game --record "$work/wasd.replay"
+expect_screen klotzo.vpc 0.80 1.00 "title screen before the settings"
+xdotool key F1
+timeout 10 xdotool search --sync --name "press the key for Move left" >/dev/null ||
+    fail "F1 on the title screen does not ask for the key of Move left"
+for key in a d w s; do
+    xdotool key "$key"
+    sleep 0.2
+done
+timeout 10 xdotool search --sync --name "press the key for End the game" >/dev/null ||
+    fail "the settings screen does not come to End the game"
+xdotool key Return
+timeout 10 xdotool search --sync --name '^QUIBBO$' >/dev/null || fail "the settings screen stays"
+grep -q "^left = A$" "$settings" && grep -q "^drop = S$" "$settings" && grep -q "^end = Esc$" "$settings" ||
+    fail "the settings file does not hold the new keys: $(cat "$settings" 2>/dev/null)"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game with the player's keys"
+hold Left
+hold Left
+hold a
+hold w
+hold Escape
+expect_screen klotzo.vpc 0.80 1.00 "title screen after the game with the player's keys"
+xdotool key q
+expect_end "quitting after the game with the player's keys"
+[ "$(left_presses "$work/wasd.replay")" -eq 1 ] ||
+    fail "A should give one Left press and the arrows none: $(left_presses "$work/wasd.replay")"
+grep -q " byte 48$" "$work/wasd.replay" || fail "W did not turn the piece"
+status=0
+(cd "$data" && "$build/platform/headless/quibbo-headless" --replay "$work/wasd.replay" \
+    >/dev/null 2>"$work/wasd.err") || status=$?
+[ "$status" -eq 0 ] || fail "the game with the player's keys played back with $status: $(cat "$work/wasd.err")"
+start_game --record "$work/wasd2.replay"
+expect_screen klotzo.vpc 0.80 1.00 "title screen of the second start"
+xdotool key p
+expect_screen hint1.vpc 0.60 1.00 "a game of the second start"
+hold a
+hold Left
+hold Escape
+expect_screen klotzo.vpc 0.80 1.00 "title screen after the second start's game"
+xdotool key q
+expect_end "quitting the second start"
+[ "$(left_presses "$work/wasd2.replay")" -eq 1 ] || fail "the second start forgot the player's keys"
+rm -f "$settings"
+cp "$work/scores.before" "$data/scores.hgh"
+echo "the player's keys: bound on the settings screen, played, played back, kept for the next start"
 
 # A damaged best-scores list: the report line on standard error as ever, and the same line with
 # what to do in a message box; the program ends with the error's number once Enter dismisses it.

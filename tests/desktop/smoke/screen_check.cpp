@@ -5,7 +5,7 @@
 // Usage: quibbo_screen_check SHOT.xwd PALETTE.pal PICTURE.vpc MIN MAX
 // Prints the window's size and the share of matching pixels; exits 0 when the share lies from
 // MIN to MAX (fractions), 1 when not, 2 when a file cannot be read.
-#include "platform/display.h"
+#include "platform/host/display.h"
 
 #include <cstdint>
 #include <cstdio>

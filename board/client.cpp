@@ -1,0 +1,88 @@
+#include "board/client.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace board {
+namespace {
+
+// The longest recording sent: the board's own limit.
+constexpr std::streamsize MaxRecordingBytes = 2 << 20;
+
+// scheme://host[:port] and the path before /runs, from a board's address.
+bool SplitAddress(const std::string& url, std::string& origin, std::string& path) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string kind = url.substr(0, scheme);
+    if (kind != "http" && kind != "https") return false;
+    size_t slash = url.find('/', scheme + 3);
+    origin = url.substr(0, slash);
+    path = slash == std::string::npos ? "" : url.substr(slash);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return origin.size() > scheme + 3;
+}
+
+} // namespace
+
+int SubmitRecording(const std::string& file, const std::string& url, const std::string& name,
+                    std::string& message) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        message = "cannot read " + file;
+        return SubmitRefused;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    if (static_cast<std::streamsize>(body.size()) > MaxRecordingBytes) {
+        message = file + " is larger than a board takes";
+        return SubmitRefused;
+    }
+    std::string origin, path;
+    if (!SplitAddress(url, origin, path)) {
+        message = "--board takes an address such as https://board.example.org, not \"" + url + "\"";
+        return SubmitRefused;
+    }
+    httplib::Client client(origin);
+    client.set_connection_timeout(10, 0);
+    client.set_read_timeout(60, 0);
+    client.set_follow_location(false);
+    httplib::Params params;
+    if (!name.empty()) params.emplace("name", name);
+    std::string target = httplib::append_query_params(path + "/runs", params);
+    httplib::Result result = client.Post(target, body, "text/plain");
+    if (!result) {
+        message = "the board at " + url + " cannot be reached (" +
+                  httplib::to_string(result.error()) + ")";
+        return SubmitUnavailable;
+    }
+    nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+    if (!answer.is_object()) {
+        message = "the board at " + url + " gave an answer that is not a board's (HTTP " +
+                  std::to_string(result->status) + ")";
+        return SubmitUnavailable;
+    }
+    if (result->status == 200 || result->status == 201) {
+        message =
+            std::string(result->status == 201 ? "Kept on the board" : "Already on the board") +
+            ": place " + answer.value("place", nlohmann::json()).dump() + ", " +
+            answer.value("name", std::string()) + ", " +
+            answer.value("score", nlohmann::json()).dump() + " points (run " +
+            answer.value("id", nlohmann::json()).dump() + ")";
+        return SubmitKept;
+    }
+    std::string why = answer.value("error", std::string("no reason given"));
+    message = "The board refused the run: " + why;
+    if (result->status == 429 || result->status >= 500) {
+        message = "The board cannot take the run now: " + why;
+        return SubmitUnavailable;
+    }
+    if (why.find("name parameter") != std::string::npos) message += " (give it with --name NAME)";
+    return SubmitRefused;
+}
+
+} // namespace board

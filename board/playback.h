@@ -1,0 +1,57 @@
+// Checking a submitted run: the board plays the recording through on the headless machine,
+// with the release's data files, and takes every game's result from the game's own counters.
+// Only what the playback produced counts; the recording claims nothing that is believed.
+// This header is the one place the board meets the replay code, so a new way of playing a
+// recording changes playback.cpp alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace board {
+
+// The five data files of the release, as the board plays with them.
+struct ReleaseData {
+    std::string folder;     // where they are read from during a playback
+    std::string digests[5]; // their SHA-256, in the recording's order
+};
+
+// Reads the five data files' digests from a folder; false and a sentence when one is missing.
+bool LoadReleaseData(const std::string& folder, ReleaseData& data, std::string& error);
+
+// What a check may cost. A recording that needs more is refused, never played on.
+struct CheckLimits {
+    uint64_t maxGameMs = 4ull * 3600 * 1000; // the longest run, on the game's own clock
+    uint32_t progressSlack = 250000;         // progress points after the recording's last input
+    double maxCheckSeconds = 10;             // the longest a playback may take on this machine
+};
+
+// One game of a run, as the playback found it.
+struct PlayedGame {
+    int32_t score = 0;
+    uint8_t level = 0;
+    uint16_t rows = 0;
+    bool nameAsked = false; // the score reached the run's own list, so name entry asked for one
+    std::string name;       // the name typed there (UTF-8); empty when none was stored
+};
+
+// The outcome of a check: refused with a reason for the sender, or the games it played.
+struct CheckedRun {
+    bool accepted = false;
+    std::string error;
+    std::vector<PlayedGame> games;
+    size_t best = 0;       // index of the best game (the first of equal scores)
+    uint64_t lengthMs = 0; // the run's length on the game's own clock
+};
+
+// Plays a recording's text through and says what it played. Not reentrant: the headless
+// machine is one per process, so callers take turns (the server holds a lock).
+CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
+                          const CheckLimits& limits, const std::string& scratchFolder);
+
+// The game's rule for a name: 1 to 18 characters of the name-entry set (UTF-8 in, code page
+// 437 checked). False with a sentence when it breaks it.
+bool ValidName(const std::string& name, std::string& error);
+
+} // namespace board

@@ -1,0 +1,221 @@
+// The board in PostgreSQL, shared by any number of servers: each keeps a few connections and
+// no state of its own. A connection that fails is dropped and the request answered 503; the
+// next request connects afresh, so the server carries on by itself once the database is back.
+#include "board/store.h"
+
+#include <libpq-fe.h>
+
+#include <mutex>
+
+namespace board {
+namespace {
+
+const char Schema[] = "CREATE TABLE IF NOT EXISTS runs ("
+                      " id BIGSERIAL PRIMARY KEY,"
+                      " digest TEXT NOT NULL UNIQUE,"
+                      " name TEXT NOT NULL,"
+                      " score BIGINT NOT NULL,"
+                      " level INTEGER NOT NULL,"
+                      " rows_cleared INTEGER NOT NULL,"
+                      " length_ms BIGINT NOT NULL,"
+                      " submitted TEXT NOT NULL,"
+                      " recording TEXT NOT NULL);"
+                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);";
+
+const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted";
+
+// Connections kept open between requests; more are opened while all are busy.
+constexpr size_t KeptConnections = 8;
+
+struct Result {
+    PGresult* result;
+    explicit Result(PGresult* r) : result(r) {}
+    ~Result() { PQclear(result); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    int Rows() const { return PQntuples(result); }
+    std::string Text(int row, int column) const {
+        return std::string(PQgetvalue(result, row, column),
+                           static_cast<size_t>(PQgetlength(result, row, column)));
+    }
+    int64_t Integer(int row, int column) const {
+        return std::stoll(PQgetvalue(result, row, column));
+    }
+};
+
+StoredRun ReadRun(const Result& rows, int row) {
+    StoredRun run;
+    run.id = rows.Integer(row, 0);
+    run.digest = rows.Text(row, 1);
+    run.name = rows.Text(row, 2);
+    run.score = rows.Integer(row, 3);
+    run.level = static_cast<int32_t>(rows.Integer(row, 4));
+    run.rows = static_cast<int32_t>(rows.Integer(row, 5));
+    run.lengthMs = rows.Integer(row, 6);
+    run.submitted = rows.Text(row, 7);
+    return run;
+}
+
+class PostgresStore : public Store {
+  public:
+    explicit PostgresStore(const std::string& connection) : connection_(connection) {
+        PGconn* conn = Connect();
+        if (conn == nullptr) throw std::runtime_error("cannot reach the database: " + lastError_);
+        PGresult* created = PQexec(conn, Schema);
+        bool ok = PQresultStatus(created) == PGRES_COMMAND_OK;
+        std::string why = PQerrorMessage(conn);
+        PQclear(created);
+        if (!ok) {
+            // Servers started together may race to create the table: fine if it is there now.
+            PGresult* check = PQexec(conn, "SELECT 1 FROM runs LIMIT 1");
+            ok = PQresultStatus(check) == PGRES_TUPLES_OK;
+            PQclear(check);
+        }
+        if (!ok) {
+            PQfinish(conn);
+            throw std::runtime_error("cannot create the board's table: " + why);
+        }
+        Release(conn);
+    }
+    ~PostgresStore() override {
+        for (PGconn* conn : idle_)
+            PQfinish(conn);
+    }
+
+    int64_t Insert(const StoredRun& run, bool& added) override {
+        std::string score = std::to_string(run.score), level = std::to_string(run.level),
+                    rows = std::to_string(run.rows), length = std::to_string(run.lengthMs);
+        const char* values[] = {run.digest.c_str(),   run.name.c_str(), score.c_str(),
+                                level.c_str(),        rows.c_str(),     length.c_str(),
+                                run.recording.c_str()};
+        Result inserted =
+            Run("INSERT INTO runs (digest, name, score, level, rows_cleared, "
+                "length_ms, submitted, recording) VALUES ($1, $2, $3, $4, $5, $6, "
+                "to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
+                "$7) ON CONFLICT (digest) DO NOTHING RETURNING id",
+                7, values);
+        added = inserted.Rows() == 1;
+        if (added) return inserted.Integer(0, 0);
+        Result found = Run("SELECT id FROM runs WHERE digest = $1", 1, values);
+        if (found.Rows() != 1) throw Unavailable("the board's database lost a run");
+        return found.Integer(0, 0);
+    }
+
+    std::optional<StoredRun> FindDigest(const std::string& digest) override {
+        const char* values[] = {digest.c_str()};
+        Result found = Run(
+            (std::string("SELECT ") + Columns + " FROM runs WHERE digest = $1").c_str(), 1, values);
+        if (found.Rows() != 1) return std::nullopt;
+        return ReadRun(found, 0);
+    }
+
+    std::vector<StoredRun> Top(int limit) override {
+        std::string count = std::to_string(limit);
+        const char* values[] = {count.c_str()};
+        Result top =
+            Run((std::string("SELECT ") + Columns + " FROM runs ORDER BY score DESC, id LIMIT $1")
+                    .c_str(),
+                1, values);
+        std::vector<StoredRun> runs;
+        for (int i = 0; i < top.Rows(); ++i)
+            runs.push_back(ReadRun(top, i));
+        return runs;
+    }
+
+    std::optional<StoredRun> Get(int64_t id) override {
+        std::string key = std::to_string(id);
+        const char* values[] = {key.c_str()};
+        Result got =
+            Run((std::string("SELECT ") + Columns + ", recording FROM runs WHERE id = $1").c_str(),
+                1, values);
+        if (got.Rows() != 1) return std::nullopt;
+        StoredRun run = ReadRun(got, 0);
+        run.recording = got.Text(0, 8);
+        return run;
+    }
+
+    int64_t Place(const StoredRun& run) override {
+        std::string score = std::to_string(run.score), id = std::to_string(run.id);
+        const char* values[] = {score.c_str(), id.c_str()};
+        Result place = Run("SELECT COUNT(*) FROM runs WHERE score > $1 OR (score = $1 AND id < $2)",
+                           2, values);
+        return place.Integer(0, 0) + 1;
+    }
+
+    bool Healthy() override {
+        try {
+            Result probe = Run("SELECT 1", 0, nullptr);
+            return probe.Rows() == 1;
+        } catch (const Unavailable&) {
+            return false;
+        }
+    }
+
+  private:
+    PGconn* Connect() {
+        // The connection string's own settings win over these defaults, which come first.
+        const char* keys[] = {"connect_timeout", "options", "dbname", nullptr};
+        const char* values[] = {"3", "-c statement_timeout=10000", connection_.c_str(), nullptr};
+        PGconn* conn = PQconnectdbParams(keys, values, 1);
+        if (PQstatus(conn) != CONNECTION_OK) {
+            std::lock_guard<std::mutex> hold(lock_);
+            lastError_ = PQerrorMessage(conn);
+            while (!lastError_.empty() && lastError_.back() == '\n')
+                lastError_.pop_back();
+            PQfinish(conn);
+            return nullptr;
+        }
+        return conn;
+    }
+
+    PGconn* Acquire() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!idle_.empty()) {
+                PGconn* conn = idle_.back();
+                idle_.pop_back();
+                return conn;
+            }
+        }
+        PGconn* conn = Connect();
+        if (conn == nullptr) throw Unavailable("the board's database cannot be reached");
+        return conn;
+    }
+
+    void Release(PGconn* conn) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (idle_.size() < KeptConnections)
+            idle_.push_back(conn);
+        else
+            PQfinish(conn);
+    }
+
+    // One statement with bound text values; a failed one drops its connection, since the
+    // database may have gone away under it.
+    Result Run(const char* sql, int count, const char* const* values) {
+        PGconn* conn = Acquire();
+        PGresult* raw = PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+        ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            std::string why = PQerrorMessage(conn);
+            PQclear(raw);
+            PQfinish(conn);
+            throw Unavailable("the board's database: " + why);
+        }
+        Release(conn);
+        return Result(raw);
+    }
+
+    std::string connection_;
+    std::string lastError_;
+    std::mutex lock_;
+    std::vector<PGconn*> idle_;
+};
+
+} // namespace
+
+std::unique_ptr<Store> OpenPostgresStore(const std::string& connection) {
+    return std::make_unique<PostgresStore>(connection);
+}
+
+} // namespace board

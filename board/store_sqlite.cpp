@@ -1,0 +1,192 @@
+// The board in one SQLite file: one connection behind a lock, in WAL mode, so readers do not
+// wait for a writer and a crash leaves the last committed run.
+#include "board/store.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace board {
+namespace {
+
+const char Schema[] = "CREATE TABLE IF NOT EXISTS runs ("
+                      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                      " digest TEXT NOT NULL UNIQUE,"
+                      " name TEXT NOT NULL,"
+                      " score INTEGER NOT NULL,"
+                      " level INTEGER NOT NULL,"
+                      " rows_cleared INTEGER NOT NULL,"
+                      " length_ms INTEGER NOT NULL,"
+                      " submitted TEXT NOT NULL,"
+                      " recording TEXT NOT NULL);"
+                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);";
+
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+            throw Unavailable(std::string("the board's database: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void Bind(int index, int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+    void Bind(int index, const std::string& value) {
+        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+    }
+    // True while there is a row.
+    bool Step() {
+        int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) return true;
+        if (result == SQLITE_DONE) return false;
+        throw Unavailable(std::string("the board's database: ") + sqlite3_errmsg(db_));
+    }
+    int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string Text(int column) {
+        const unsigned char* text = sqlite3_column_text(statement_, column);
+        return text == nullptr
+                   ? std::string()
+                   : std::string(reinterpret_cast<const char*>(text),
+                                 static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted";
+
+StoredRun ReadRun(Statement& row) {
+    StoredRun run;
+    run.id = row.Integer(0);
+    run.digest = row.Text(1);
+    run.name = row.Text(2);
+    run.score = row.Integer(3);
+    run.level = static_cast<int32_t>(row.Integer(4));
+    run.rows = static_cast<int32_t>(row.Integer(5));
+    run.lengthMs = row.Integer(6);
+    run.submitted = row.Text(7);
+    return run;
+}
+
+class SqliteStore : public Store {
+  public:
+    explicit SqliteStore(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot open " + path + ": " + why);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        char* error = nullptr;
+        std::string setup =
+            std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + Schema;
+        if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string why = error != nullptr ? error : "unknown error";
+            sqlite3_free(error);
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot use " + path + ": " + why);
+        }
+    }
+    ~SqliteStore() override { sqlite3_close(db_); }
+
+    int64_t Insert(const StoredRun& run, bool& added) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement insert(db_,
+                         "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, "
+                         "submitted, recording) VALUES (?, ?, ?, ?, ?, ?, "
+                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?) "
+                         "ON CONFLICT (digest) DO NOTHING RETURNING id");
+        insert.Bind(1, run.digest);
+        insert.Bind(2, run.name);
+        insert.Bind(3, run.score);
+        insert.Bind(4, run.level);
+        insert.Bind(5, run.rows);
+        insert.Bind(6, run.lengthMs);
+        insert.Bind(7, run.recording);
+        added = insert.Step();
+        if (added) {
+            int64_t id = insert.Integer(0);
+            insert.Step();
+            return id;
+        }
+        Statement find(db_, "SELECT id FROM runs WHERE digest = ?");
+        find.Bind(1, run.digest);
+        if (!find.Step()) throw Unavailable("the board's database lost a run it refused twice");
+        return find.Integer(0);
+    }
+
+    std::optional<StoredRun> FindDigest(const std::string& digest) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement find(db_,
+                       (std::string("SELECT ") + Columns + " FROM runs WHERE digest = ?").c_str());
+        find.Bind(1, digest);
+        if (!find.Step()) return std::nullopt;
+        return ReadRun(find);
+    }
+
+    std::vector<StoredRun> Top(int limit) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement top(
+            db_, (std::string("SELECT ") + Columns + " FROM runs ORDER BY score DESC, id LIMIT ?")
+                     .c_str());
+        top.Bind(1, limit);
+        std::vector<StoredRun> runs;
+        while (top.Step())
+            runs.push_back(ReadRun(top));
+        return runs;
+    }
+
+    std::optional<StoredRun> Get(int64_t id) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement get(
+            db_, (std::string("SELECT ") + Columns + ", recording FROM runs WHERE id = ?").c_str());
+        get.Bind(1, id);
+        if (!get.Step()) return std::nullopt;
+        StoredRun run = ReadRun(get);
+        run.recording = get.Text(8);
+        return run;
+    }
+
+    int64_t Place(const StoredRun& run) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement place(db_, "SELECT COUNT(*) FROM runs WHERE score > ? OR (score = ? AND id < ?)");
+        place.Bind(1, run.score);
+        place.Bind(2, run.score);
+        place.Bind(3, run.id);
+        place.Step();
+        return place.Integer(0) + 1;
+    }
+
+    bool Healthy() override {
+        std::lock_guard<std::mutex> hold(lock_);
+        try {
+            Statement probe(db_, "SELECT COUNT(*) FROM runs");
+            return probe.Step();
+        } catch (const Unavailable&) {
+            return false;
+        }
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::mutex lock_;
+};
+
+} // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
+    return std::make_unique<SqliteStore>(path);
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& where) {
+    bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0 ||
+                    where.find("host=") != std::string::npos ||
+                    where.find("dbname=") != std::string::npos;
+    return postgres ? OpenPostgresStore(where) : OpenSqliteStore(where);
+}
+
+} // namespace board

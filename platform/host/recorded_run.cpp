@@ -1,0 +1,150 @@
+// --record and --replay around a run, for both programs.
+#include "platform/host/recorded_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The recording being played back, which the playback reads during the run, and its list.
+Recording Played;
+PlaybackList* PlayedList = nullptr;
+
+// The largest best-scores file a recording of format 1 is played beside; the game reads 250
+// bytes of it, the copy keeps all of it.
+constexpr size_t LargestList = 1 << 20;
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+std::string EndOf(bool stopped, int code) {
+    return stopped ? std::string("was stopped by the runner")
+                   : "ended with exit code " + std::to_string(code);
+}
+
+} // namespace
+
+PlaybackList::~PlaybackList() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+bool PlaybackList::Make(const Recording& recording, std::string& message) {
+    std::vector<uint8_t> list = recording.list;
+    bool present = recording.listCarried
+                       ? recording.listPresent
+                       : recording.digests[RecordedDataFiles] != "none" &&
+                             ReadGameFile(RecordedFileNames[RecordedDataFiles], LargestList, list);
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder_.empty() && !error; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quibbo-playback-%08x", static_cast<unsigned>(random()));
+        fs::path folder = base / name;
+        if (fs::create_directory(folder, error)) folder_ = folder.string();
+    }
+    if (folder_.empty()) {
+        message = "cannot make a folder for the playback's copy of the best scores in " +
+                  base.string() + (error ? ": " + error.message() : "");
+        return false;
+    }
+    scores_ = (fs::path(folder_) / RecordedFileNames[RecordedDataFiles]).string();
+    if (present && !WriteBytes(scores_, list)) {
+        message = "cannot write the playback's copy of the best scores, " + scores_;
+        return false;
+    }
+    return true;
+}
+
+bool PlaybackList::Read(std::vector<uint8_t>& bytes) const {
+    std::ifstream in(scores_, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string PlaybackDifference(ReplayOutcome outcome, size_t left, int exitCode, bool stopped,
+                               const Recording& recording) {
+    std::string how;
+    switch (outcome) {
+    case ReplayOutcome::Complete:
+    case ReplayOutcome::Escaped:
+        break;
+    case ReplayOutcome::WentOn:
+        how = "the playback came out otherwise than the recorded run: it went on past where the "
+              "recorded run ended";
+        break;
+    case ReplayOutcome::RanOut:
+        how = "the recording ran out: the game waited for a key that the recording does not have";
+        break;
+    case ReplayOutcome::Differs:
+        how = "the playback came out otherwise than the recorded run: it " +
+              EndOf(stopped, exitCode) +
+              (left > 0 ? " with " + std::to_string(left) + " of the recording's inputs unplayed"
+                        : ", the recorded run " + EndOf(recording.stopped, recording.exitCode));
+        break;
+    }
+    return how;
+}
+
+RecordedRunStart BeginRecordedRun(const RecordedRunOptions& options, ReplayStop stop,
+                                  std::string& message) {
+    if (!options.replay.empty()) {
+        if (!LoadRecording(options.replay.c_str(), Played, message))
+            return RecordedRunStart::CannotPlayRecording;
+        static PlaybackList list;
+        if (!list.Make(Played, message)) return RecordedRunStart::CannotPlayRecording;
+        PlayedList = &list;
+        if (options.useScoresFile != nullptr) options.useScoresFile(list.ScoresPath());
+        StartReplay(Played, stop);
+    }
+    if (!options.record.empty()) {
+        // Found out now whether the recording can be written, not after the run.
+        FILE* file = std::fopen(options.record.c_str(), "ab");
+        if (file == nullptr) {
+            message = "cannot write " + options.record + ": " + std::strerror(errno);
+            return RecordedRunStart::CannotWriteRecord;
+        }
+        std::fclose(file);
+        StartRecording();
+    }
+    return RecordedRunStart::Ready;
+}
+
+int EndRecordedRun(const RecordedRunOptions& options, int exitCode, bool stopped,
+                   std::vector<std::string>& messages) {
+    if (!options.record.empty() &&
+        !SaveRecording(options.record.c_str(), FinishRecording(exitCode, stopped)))
+        messages.push_back("could not write " + options.record);
+    if (options.replay.empty()) return exitCode;
+    size_t left = 0;
+    ReplayOutcome outcome = FinishReplay(exitCode, &left);
+    std::vector<uint8_t> list;
+    if (!options.replayScores.empty()) {
+        if (PlayedList == nullptr || !PlayedList->Read(list))
+            messages.push_back("the playback left no best scores to write into " +
+                               options.replayScores);
+        else if (!WriteBytes(options.replayScores, list))
+            messages.push_back("could not write " + options.replayScores + ": " +
+                               std::strerror(errno));
+    }
+    std::string how = PlaybackDifference(outcome, left, exitCode, stopped, Played);
+    if (how.empty()) return exitCode;
+    messages.push_back(options.replay + ": " + how);
+    return RecordingExitCode;
+}
+
+} // namespace platform

@@ -1,0 +1,115 @@
+// A recording's text (docs/formats.md): what a run took from outside, placed by the count of the
+// game's progress points, with the digests of the data files and the best scores the run started
+// from. Reading it, writing its lines, and the digests; recording and playing back during a run
+// is replay.h's.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The first line of every recording written, with the format's version; version 1, which kept
+// only the digest of the best scores, is still read.
+constexpr const char* RecordingMagic = "QUIBBO recording 2";
+constexpr const char* RecordingMagicVersion1 = "QUIBBO recording 1";
+
+// The files whose digests a recording keeps: the five data files, then the best scores.
+constexpr int RecordedDataFiles = 5;
+extern const char* const RecordedFileNames[RecordedDataFiles + 1];
+
+// The bytes of the best scores a recording carries: the list's whole size; the game reads no more.
+constexpr size_t RecordedListBytes = 250;
+
+// The largest recording read: far above a real one (ten million lines, a day and more of play,
+// are about 155 MB), and a file without end is refused before memory runs out.
+constexpr uint64_t MaxRecordingBytes = 256ull << 20;
+// And at most this many inputs, which keeps a playback's memory within 256 MiB however short
+// the lines are.
+constexpr size_t MaxRecordedInputs = 16u << 20;
+
+// The game passes at most one progress point every ProgressUnitsAtLeast timer units of its run
+// (its quickest loop, name entry with a key in every pass, takes 5000), after the start-up's
+// StartProgressPoints; a count that runs ahead of the recording's own times cannot be a run's.
+constexpr uint64_t ProgressUnitsAtLeast = 4000;
+constexpr uint64_t StartProgressPoints = 1000;
+// The longest run a recording may tell of: a week of timer units (1,193,182 a second). A key
+// wait's time is at most this, and no count may run ahead of what a run this long can reach.
+constexpr uint64_t MaxRecordedUnits = 7ull * 24 * 3600 * 1193182;
+
+// One thing the game took from outside, at a count of progress points.
+struct RecordedInput {
+    uint32_t at;
+    OutsideInput kind;
+    uint64_t value; // the byte, the BIOS word, the exit code, or timer units since the start
+};
+
+// The only exit code an end from outside (the window closed) gives a run.
+constexpr uint8_t OutsideEndCode = 0;
+
+// A whole recording, as read from its text.
+struct Recording {
+    uint8_t version = 2;
+    std::string program;
+    // Hex SHA-256 of each file as the run found it; the scores' is "none" when there were none.
+    std::string digests[RecordedDataFiles + 1];
+    // Version 2: the best scores the run started with (their first 250 bytes), when it had some.
+    bool listCarried = false;
+    bool listPresent = false;
+    std::vector<uint8_t> list;
+    bool timeKnown = false;
+    uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+    std::vector<RecordedInput> inputs;
+    bool stopped = false; // a runner stopped the run at stopAt; otherwise it ended with exitCode
+    uint32_t stopAt = 0;
+    uint8_t exitCode = 0;
+    bool endKnown = false; // version 2: the count at which the run ended
+    uint32_t endAt = 0;
+};
+
+// Reads a recording's text. On a fault: false, the line (from 1) and why, in a sentence for
+// players.
+bool ParseRecording(const char* text, size_t length, Recording& recording, uint32_t& line,
+                    std::string& reason);
+// The same from an open file, a line at a time, so that memory holds the inputs and not the text
+// too; more than MaxRecordingBytes is refused.
+bool ParseRecordingFile(FILE* file, Recording& recording, uint32_t& line, std::string& reason);
+
+// The SHA-256 of a game's file as the game reads it, through the file service (so a name in
+// another case stands for it as it does for the game); false when it cannot be read.
+bool GameFileDigest(const char* name, std::string& digest);
+// The first bytes of a game's file, at most limit, through the file service; false when there is
+// none or it cannot be read.
+bool ReadGameFile(const char* name, size_t limit, std::vector<uint8_t>& bytes);
+
+// True when the game's folders hold the data files the recording's run started from, and, for a
+// recording of version 1, the best scores; otherwise a sentence that names the first file that
+// differs and what to do.
+bool CheckRecordingFolder(const Recording& recording, std::string& reason);
+
+// Reads a recording from a file and checks it against the game's folders; on a fault, false and
+// one line for the user: "FILE: line N: why" for a damaged one, else what does not fit.
+bool LoadRecording(const char* path, Recording& recording, std::string& message);
+
+// Writes a recording's text to a file whole; false when it could not be.
+bool SaveRecording(const char* path, const std::string& text);
+
+// --- writing a recording's lines, for replay.cpp ----------------------------------------------
+
+// The lines before the inputs: the format, the program, the digests of the data files and the
+// best scores as the game's folders hold them now.
+std::string RecordingHeader();
+// "COUNT byte HH" and the other input lines; a key wait's end gives "COUNT waited UNITS".
+void AppendInputLine(std::string& text, uint32_t at, OutsideInput kind, uint64_t value);
+// "time HH:MM:SS.CC" from the seed's four bytes, hour first.
+void AppendTimeLine(std::string& text, uint32_t seed);
+// The last line: "COUNT end CODE", or "COUNT stop" when a runner stopped the program.
+void AppendEndLine(std::string& text, uint32_t at, int exitCode);
+void AppendStopLine(std::string& text, uint32_t at);
+
+} // namespace platform

@@ -1,0 +1,111 @@
+// The player's own settings: which of their keys and pad buttons stand for the game's five play
+// keys, and how the window was left. A binding only changes which PC key a press delivers, so
+// the game still receives the PC's scan codes and recordings stay exact. The desktop keeps the
+// settings in a small commented text file, the web page in the browser's storage; both use this
+// one reader and writer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/keys.h"
+
+namespace platform {
+
+// The play actions a player may rebind; the menus' keys (P, Q, Enter, Backspace, a name's
+// letters) stay as they are, since names are typed.
+enum class PlayAction : uint8_t { Left, Right, Turn, Drop, End };
+constexpr int PlayActionCount = 5;
+
+// An action's name in the file ("left", "right", "turn", "drop", "end") and in messages.
+const char* PlayActionName(PlayAction action);
+
+// The PC key the game reads for the action: the arrows and Esc.
+const KeyInfo& PcKeyFor(PlayAction action);
+
+// The most keys, and the most pad buttons, one action may have.
+constexpr size_t MaxBindingsPerAction = 3;
+
+// A pad's buttons as the file names them; the left stick follows the d-pad's bindings.
+enum class PadButton : uint8_t {
+    DpadLeft,
+    DpadRight,
+    DpadUp,
+    DpadDown,
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder
+};
+constexpr int PadButtonCount = 12;
+
+// The button's name in the file ("dpleft", "a", "back" ...), and the button of a name in any
+// case; false when there is none of that name.
+const char* PadButtonName(PadButton button);
+bool FindPadButton(std::string_view name, PadButton& button);
+
+struct Settings {
+    // The player's keys for each action, by the key table's rows, in the order written.
+    std::array<std::vector<const KeyInfo*>, PlayActionCount> keys;
+    // The pad's buttons for each action.
+    std::array<std::vector<PadButton>, PlayActionCount> buttons;
+    struct Window {
+        bool fullScreen = false;
+        int width = 0, height = 0; // 0: the desktop's own choice
+        bool placed = false;       // x and y hold where the window was left
+        int x = 0, y = 0;
+        bool sharpScaling = false; // whole-number scaling only, with black bars, instead of the
+                                   // smooth fill
+        bool pauseOnFocusLoss = true;
+        bool operator==(const Window&) const = default;
+    } window;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Today's keys: the arrows and the keypad's 4, 6, 8 and 2 (with NumLock off, as the PC had
+// them), Esc; A for turning, B for dropping, Back for the end, the d-pad for moving.
+Settings DefaultSettings();
+
+// What reading a settings text gave: the settings (the defaults wherever the text is wrong, so
+// the game always starts) and one message for each fault, naming its line and key.
+struct SettingsReading {
+    Settings settings;
+    std::vector<std::string> faults;
+};
+
+// The largest settings text read; a longer one is not the player's file.
+constexpr size_t MaxSettingsBytes = 64 * 1024;
+// The longest line of it.
+constexpr size_t MaxSettingsLineBytes = 256;
+
+// Reads a settings text. Any fault leaves the whole file unused (the defaults), since half a
+// set of bindings could leave the player without a key they expect.
+SettingsReading ReadSettings(std::string_view text);
+
+// Checks one action's keys against the others, as ReadSettings does: a message naming the key
+// that is bound twice or the action left without a key, or empty when the binding holds. The
+// desktop's settings screen uses it before it keeps a new key.
+std::string BindingFault(const Settings& settings);
+
+// The text of the settings. Given the file as it was, every line of it stays (comments, blank
+// lines, spacing, lines it does not know) with only the values that changed replaced, and what
+// it lacks added to its section; given nothing, a commented file of its own.
+std::string WriteSettings(const Settings& settings, std::string_view previous = {});
+
+// During play, the PC key that a press or release of the player's key delivers: the action's
+// key when the player bound it to one; nullptr when it is one of the game's play keys that the
+// player bound away from its action (it no longer reaches the game); otherwise the key itself.
+const KeyInfo* PlayKeyFor(const Settings& settings, const KeyInfo& pressed);
+
+// During play, the PC key a pad button holds down, or nullptr for none.
+const KeyInfo* PlayKeyFor(const Settings& settings, PadButton button);
+
+} // namespace platform

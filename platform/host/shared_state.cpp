@@ -1,0 +1,18 @@
+// A fresh start of the whole shared state, for a run that follows another in the same process.
+#include "platform/backend.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/pause_keys.h"
+#include "platform/host/replay.h"
+#include "platform/host/screen_caption.h"
+
+namespace platform {
+
+void ResetSharedState() {
+    ResetPc();
+    ResetHeldKeys();
+    ResetPauseKeys();
+    ResetReplay();
+    ResetScreenCaption();
+}
+
+} // namespace platform

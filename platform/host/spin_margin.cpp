@@ -1,0 +1,14 @@
+#include "platform/host/spin_margin.h"
+
+namespace platform {
+
+uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness, uint64_t smallest, uint64_t largest) {
+    if (lateness > margin / 2) {
+        uint64_t grown = margin + margin / 2;
+        return grown < largest ? grown : largest;
+    }
+    if (margin <= smallest) return smallest;
+    return margin - (margin - smallest) / 64;
+}
+
+} // namespace platform

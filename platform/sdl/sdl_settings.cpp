@@ -1,0 +1,220 @@
+#include "platform/sdl/sdl_settings.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace platform::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FilePath;
+Settings Read = DefaultSettings();
+Settings InForce = DefaultSettings();
+
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The file's text, at most one byte past the reader's limit so that a larger file is seen as
+// one; false when it is not there or cannot be opened.
+bool ReadText(const fs::path& path, std::string& text) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.resize(MaxSettingsBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+} // namespace
+
+int LoadSettingsFile(const std::string& path) {
+    FilePath = path;
+    Read = InForce = DefaultSettings();
+    std::error_code error;
+    fs::path file = PathOf(path);
+    if (!fs::exists(fs::symlink_status(file, error))) return 0;
+    std::string text;
+    if (!ReadText(file, text)) {
+        std::fprintf(stderr,
+                     "quibbo: %s: not a file that can be read; the default settings "
+                     "apply\n",
+                     path.c_str());
+        return 1;
+    }
+    SettingsReading reading = ReadSettings(text);
+    for (const std::string& fault : reading.faults)
+        std::fprintf(stderr, "quibbo: %s: %s\n", path.c_str(), fault.c_str());
+    if (!reading.faults.empty())
+        std::fprintf(stderr, "quibbo: the default settings apply until %s is mended\n",
+                     path.c_str());
+    Read = InForce = reading.settings;
+    return static_cast<int>(reading.faults.size());
+}
+
+const Settings& CurrentSettings() {
+    return InForce;
+}
+
+void ChangeSettings(const Settings& settings) {
+    InForce = settings;
+}
+
+bool SaveChangedSettings(std::string& error) {
+    if (InForce == Read || FilePath.empty()) return true;
+    std::error_code code;
+    fs::path file = PathOf(FilePath);
+    // A settings file linked from elsewhere (a dotfiles folder) stays a link: its target is
+    // what is replaced.
+    if (fs::is_symlink(file, code) && fs::is_regular_file(file, code))
+        file = fs::canonical(file, code);
+    std::string previous;
+    ReadText(file, previous);
+    // A file the game could not read is the player's own to mend: it is not overwritten.
+    if (!previous.empty() && !ReadSettings(previous).faults.empty()) {
+        error = FilePath + " has faults, so the changed settings were not written into it";
+        return false;
+    }
+    if (file.has_parent_path() && !fs::is_directory(file.parent_path(), code)) {
+        fs::create_directories(file.parent_path(), code);
+        if (code) {
+            error = "cannot make the folder for " + FilePath + ": " + code.message();
+            return false;
+        }
+        // The settings folder is the player's alone, as XDG asks of the folders it makes.
+        fs::permissions(file.parent_path(), fs::perms::owner_all, code);
+    }
+    std::string text = WriteSettings(InForce, previous);
+    fs::path fresh = file;
+    fresh += ".new";
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(fresh, code);
+            error = "cannot write " + FilePath + " (is the disk full?)";
+            return false;
+        }
+    }
+    fs::rename(fresh, file, code);
+    if (code) {
+        error = "cannot replace " + FilePath + ": " + code.message();
+        fs::remove(fresh, code);
+        return false;
+    }
+    Read = InForce;
+    return true;
+}
+
+} // namespace platform::sdl
+
+namespace platform::sdl {
+namespace {
+
+const char* const ActionTitles[PlayActionCount] = {"Move left", "Move right", "Turn", "Drop faster",
+                                                   "End the game"};
+
+bool ScreenOpen = false;
+bool PromptChanged = false;
+int Step = 0;
+Settings Draft;
+std::string Prompt;
+
+std::string KeyNames(const std::vector<const KeyInfo*>& keys) {
+    std::string names;
+    for (const KeyInfo* key : keys)
+        names += (names.empty() ? "" : ", ") + std::string(key->name);
+    return names;
+}
+
+void AskForStep(const std::string& before) {
+    PromptChanged = true;
+    const auto& keys = Draft.keys[Step];
+    Prompt = "QUIBBO settings: " + before + "press the key for " + ActionTitles[Step] + " (" +
+             (keys.empty() ? std::string("it has none now")
+                           : "now " + KeyNames(keys) + "; Enter keeps it") +
+             ", Esc leaves)";
+}
+
+void CloseScreen() {
+    PromptChanged = true;
+    ScreenOpen = false;
+    Prompt.clear();
+}
+
+} // namespace
+
+bool SettingsScreenOpen() {
+    return ScreenOpen;
+}
+
+void OpenSettingsScreen() {
+    ScreenOpen = true;
+    Step = 0;
+    Draft = InForce;
+    AskForStep("");
+}
+
+void SettingsScreenKey(SettingsKey kind, const KeyInfo* key) {
+    if (!ScreenOpen) return;
+    if (kind == SettingsKey::Esc) {
+        CloseScreen();
+        return;
+    }
+    if (kind == SettingsKey::Enter) {
+        if (Draft.keys[Step].empty()) {
+            AskForStep(std::string(ActionTitles[Step]) + " needs a key: ");
+            return;
+        }
+    } else {
+        if (key == nullptr || key->name == nullptr) {
+            AskForStep("that key cannot be bound; ");
+            return;
+        }
+        for (const char* reserved : {"P", "Pause", "F1"})
+            if (FindKey(reserved) == key) {
+                AskForStep(std::string(key->name) + " has a job of its own; ");
+                return;
+            }
+        for (int earlier = 0; earlier < Step; ++earlier)
+            for (const KeyInfo* taken : Draft.keys[earlier])
+                if (taken == key) {
+                    AskForStep(std::string(key->name) + " is already the key for " +
+                               ActionTitles[earlier] + "; ");
+                    return;
+                }
+        Draft.keys[Step] = {key};
+        // The key leaves the actions still to come, which then ask for a key of their own.
+        for (int later = Step + 1; later < PlayActionCount; ++later)
+            std::erase(Draft.keys[later], key);
+    }
+    if (++Step < PlayActionCount) {
+        AskForStep("");
+        return;
+    }
+    InForce = Draft;
+    CloseScreen();
+    std::string error;
+    if (!SaveChangedSettings(error))
+        std::fprintf(stderr, "quibbo: your settings were not kept: %s\n", error.c_str());
+}
+
+const std::string& SettingsScreenPrompt() {
+    return Prompt;
+}
+
+bool SettingsPromptChanged() {
+    bool changed = PromptChanged;
+    PromptChanged = false;
+    return changed;
+}
+
+} // namespace platform::sdl

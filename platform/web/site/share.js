@@ -1,0 +1,156 @@
+// Share links: a run's recording, compressed in the browser (the Compression Streams API's
+// zlib "deflate", whose checksum finds a changed character) and carried in the address's
+// fragment, which never goes to any server: PAGE#replay=DATA, DATA the compressed bytes in
+// base64url. Inside, a first line "QUIBBO link 1" with what the page says about the run (the
+// name and score of its new best score, its length), then the recording exactly as downloaded.
+'use strict';
+
+(function () {
+  const Marker = '#replay=';
+  const Header = 'QUIBBO link 1';
+  const UnitsPerSecond = 1193182;
+
+  async function through(bytes, stream) {
+    const piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(piped).arrayBuffer());
+  }
+
+  function toBase64Url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // Null for text that is not the canonical base64url of some bytes (a character changed into
+  // one outside the alphabet, or into the unused bits of the last one).
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+    let binary;
+    try {
+      binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    } catch (error) {
+      return null;
+    }
+    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    return toBase64Url(bytes) === text ? bytes : null;
+  }
+
+  // The run's length: the last key wait's end, timer units after the run's start.
+  function runSeconds(text) {
+    let units = 0;
+    for (const match of text.matchAll(/^\d+ waited (\d+)$/gm)) units = Number(match[1]);
+    return Math.round(units / UnitsPerSecond);
+  }
+
+  // Code page 437's upper half, for the names in the best scores.
+  const Cp437High =
+    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓' +
+    '╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+  const EntryBytes = 25; // a length, 20 bytes of name, a little-endian score (scores.hgh)
+
+  function entryAt(list, place) {
+    const at = place * EntryBytes;
+    const length = Math.min(list[at], 20);
+    let name = '';
+    for (const byte of list.subarray(at + 1, at + 1 + length))
+      name += byte < 0x80 ? String.fromCharCode(byte) : Cp437High[byte - 0x80];
+    const score = new DataView(list.buffer, list.byteOffset + at + 21, 4).getInt32(0, true);
+    return { name: name.trim(), score };
+  }
+
+  const share = {
+    marker: Marker,
+
+    // The line a save of the list entered: the first place where the new list differs from
+    // the old one (the lines below it moved down), or null; a list saved where there was none
+    // is the game's default list, which enters nothing.
+    newEntry(before, after) {
+      const size = EntryBytes * 10;
+      if (!before || !after || before.length !== size || after.length !== size) return null;
+      for (let place = 0; place < 10; place++) {
+        const at = place * EntryBytes;
+        for (let i = at; i < at + EntryBytes; i++)
+          if (before[i] !== after[i]) return entryAt(after, place);
+      }
+      return null;
+    },
+
+    // The link for a recording; summary: { name, score } of the best score the run entered,
+    // or null.
+    async makeLink(text, summary) {
+      const about = JSON.stringify({ name: summary ? summary.name : null,
+                                     score: summary ? summary.score : null,
+                                     seconds: runSeconds(text) });
+      const bytes = new TextEncoder().encode(Header + ' ' + about + '\n' + text);
+      const packed = await through(bytes, new CompressionStream('deflate'));
+      return location.href.replace(/#.*$/, '') + Marker + toBase64Url(packed);
+    },
+
+    // True when the address is a share link.
+    inAddress: () => location.hash.startsWith(Marker),
+
+    // The link's recording and what it says of the run: { text, name, score, seconds }; an
+    // Error whose message is the one sentence the page shows for a link it cannot play.
+    async readLink(hash) {
+      const packed = fromBase64Url(hash.slice(Marker.length));
+      let bytes = null;
+      if (packed && packed.length > 0) {
+        try {
+          bytes = await through(packed, new DecompressionStream('deflate'));
+        } catch (error) {
+          bytes = null;
+        }
+      }
+      if (!bytes) throw new Error('This link is damaged or cut short: it holds no whole run.');
+      let all;
+      try {
+        all = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      } catch (error) {
+        throw new Error('This link is damaged: it holds no whole run.');
+      }
+      const end = all.indexOf('\n');
+      const first = end < 0 ? all : all.slice(0, end);
+      if (!first.startsWith(Header + ' ')) {
+        throw new Error(first.startsWith('QUIBBO link ')
+          ? 'This link was made by another version of QUIBBO and cannot be played here.'
+          : 'This link is not a QUIBBO run.');
+      }
+      let about;
+      try {
+        about = JSON.parse(first.slice(Header.length + 1));
+      } catch (error) {
+        throw new Error('This link is damaged: it holds no whole run.');
+      }
+      return { text: all.slice(end + 1), name: typeof about.name === 'string' ? about.name : null,
+               score: Number.isInteger(about.score) ? about.score : null,
+               seconds: Number.isInteger(about.seconds) ? about.seconds : runSeconds(all) };
+    },
+  };
+
+  // What the page says of a run: "Jürgen's run: 340 points, 3:25".
+  share.describe = (about) => {
+    const length = Math.floor(about.seconds / 60) + ':' + String(about.seconds % 60).padStart(2, '0');
+    const who = about.name ? about.name + '\'s run' : 'A run';
+    return who + (about.score !== null ? ': ' + about.score + ' points, ' : ' of ') + length;
+  };
+
+  // A "Copy link" button for a recording: the link goes to the clipboard, or, where the
+  // browser refuses that, into a box to copy it from.
+  share.offer = (button, text, about) => {
+    button.hidden = false;
+    button.onclick = async () => {
+      const link = await share.makeLink(text, about);
+      share.lastLink = link;
+      try {
+        await navigator.clipboard.writeText(link);
+        button.textContent = 'Link copied';
+      } catch (error) {
+        prompt('The link to this run:', link);
+      }
+    };
+  };
+  share.lastLink = null; // the last link made, for the tests
+
+  self.quibboShare = share;
+})();

@@ -1,0 +1,287 @@
+"""The board server, run for real: runs recorded by the headless runner are sent to
+quibbo-board serve over HTTP, with SQLite and with a PostgreSQL cluster of the test's own.
+Usage: board_test.py BUILD_DIR"""
+
+import re
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from board_support import Board, Postgres, Recorder, recording_script, seed_time  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build"
+
+
+def setUpModule():
+    global TEMP, RECORDER, NAMED, NAMED_LIST, UNNAMED, TWO_GAMES
+    TEMP = tempfile.mkdtemp(prefix="quibbo-board-test.")
+    os.chmod(TEMP, 0o755)  # the database's own user must reach its cluster inside
+    RECORDER = Recorder(BUILD, os.path.join(TEMP, "rec"))
+    # A game that reaches the default list (its lowest line is 100 points) and is named.
+    NAMED, NAMED_LIST = RECORDER.record(recording_script(2, 60000, name="Tester"), seed_time(200))
+    assert any(name == "Tester" for name, _ in NAMED_LIST), NAMED_LIST
+    # A game with Down held: too few points for a place, so no name is asked for.
+    UNNAMED, _ = RECORDER.record("0 tap P\n500 press Down\n120000 release Down\n121000 tap Q\n",
+                                 "11:00:07.00")
+
+
+def tearDownModule():
+    shutil.rmtree(TEMP, ignore_errors=True)
+
+
+def named_score(table):
+    return next(score for name, score in table if name == "Tester")
+
+
+class BoardChecks:
+    """The checks every store must pass; a subclass gives the board."""
+
+    def test_a_named_run_is_kept_with_the_score_it_played(self):
+        status, run = self.board.post(NAMED, name="Ignored")
+        self.assertEqual(status, 201, run)
+        self.assertEqual((run["name"], run["score"]), ("Tester", named_score(NAMED_LIST)))
+        status, top = self.board.request("GET", "/top?limit=100")
+        self.assertEqual(status, 200)
+        listed = top["runs"][run["place"] - 1]
+        for key in ("id", "name", "score", "level", "rows"):
+            self.assertEqual(listed[key], run[key])
+        scores = [r["score"] for r in top["runs"]]
+        self.assertEqual(scores, sorted(scores, reverse=True))
+        status, kept = self.board.request("GET", f"/runs/{run['id']}")
+        self.assertEqual((status, kept["recording"], kept["score"]), (200, NAMED, run["score"]))
+
+        # The same recording again, also with other line ends and another name, is one run.
+        for again in (NAMED, NAMED.replace("\n", "\r\n")):
+            status, same = self.board.post(again, name="Other")
+            self.assertEqual((status, same["id"], same["name"]), (200, run["id"], "Tester"))
+        status, top = self.board.request("GET", "/top?limit=100")
+        self.assertEqual(sum(1 for r in top["runs"] if r["id"] == run["id"]), 1)
+
+    def test_a_run_that_asked_for_no_name_takes_the_name_sent(self):
+        status, refused = self.board.post(UNNAMED)
+        self.assertEqual(status, 422)
+        self.assertIn("name", refused["error"])
+        for bad in ("", "a" * 19, "<script>", "Zoë", "tab\tname", "\u00e4" * 19):
+            status, refused = self.board.post(UNNAMED, name=bad)
+            self.assertEqual(status, 400, bad)
+            self.assertIn("error", refused)
+        status, run = self.board.post(UNNAMED, name="Jürgen Öß 7")
+        self.assertEqual((status, run["name"]), (201, "Jürgen Öß 7"), run)
+        self.assertGreater(run["score"], 0)
+
+
+class SqliteBoard(BoardChecks, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(dir=TEMP)
+        cls.board = Board(BUILD, os.path.join(cls.folder, "board.sqlite"), "--check-seconds",
+                          "2", "--runs-per-minute", "1000")
+
+    @classmethod
+    def tearDownClass(cls):
+        assert cls.board.stop() == 0
+
+    def assertRefused(self, text, status, words, **params):
+        got, body = self.board.post(text, **params)
+        self.assertEqual(got, status, body)
+        self.assertIn(words, body["error"])
+        return body
+
+    def test_only_what_the_playback_produced_counts(self):
+        score = named_score(NAMED_LIST)
+        self.assertRefused(NAMED, 422, f"plays to {score} points", score=score + 1000)
+        # Another set of data files is another game.
+        other = NAMED.replace(NAMED.split("\n")[3].split(" ")[1], "0" * 64)
+        self.assertRefused(other, 422, "lev.dat")
+
+    def test_a_changed_byte_is_checked_honestly(self):
+        # The first key byte whose change makes the runner's own playback end otherwise: a
+        # press of Left made Right, or Right made Left.
+        original, _ = RECORDER.replay_list(NAMED)
+        lines = NAMED.split("\n")
+        for index, line in enumerate(lines):
+            if not line.endswith((" byte 4b", " byte 4d")):
+                continue
+            lines[index] = line[:-2] + ("4d" if line.endswith("4b") else "4b")
+            changed = "\n".join(lines)
+            table, code = RECORDER.replay_list(changed)
+            if (table, code) != (original, 0):
+                break
+            lines[index] = line
+        else:
+            self.fail("no changed key made the game play otherwise")
+        status, body = self.board.post(changed, name="Changed")
+        if status == 201:
+            # Accepted only with the score its own playback gives.
+            self.assertEqual(code, 0)
+            self.assertIn((body["name"], body["score"]), table + [("Changed", body["score"])])
+        else:
+            self.assertEqual(status, 422, body)
+            self.assertNotEqual(code, 0)
+
+    def test_damaged_huge_endless_and_slow_recordings_are_refused_within_their_bounds(self):
+        cut = NAMED[:len(NAMED) // 2]
+        lines = NAMED.split("\n")
+        last_byte = max(i for i, line in enumerate(lines) if " byte " in line)
+        slow = "\n".join(
+            str(int(line.split(" ")[0]) + 4000000000) + line[line.index(" "):]
+            if i > last_byte and line[:1].isdigit() else line for i, line in enumerate(lines))
+        cases = [
+            ("garbage", b"\x00\xff" * 500, 422, "damaged"),
+            ("cut short", cut, 422, "damaged"),
+            ("not the end it says", re.sub(r" end 0\n$", " end 7\n", NAMED), 422, "play through"),
+            ("a key it never asked for",
+             re.sub(r"\n\d+ end 0\n$", "\n99999999 key 1071\n99999999 end 0\n", NAMED),
+             422, "play through"),
+            ("huge", "QUIBBO recording 1\n" + "x" * (3 << 20), 413, "larger"),
+            # The title's wait told to last ten years of the game's own clock.
+            ("endless", UNNAMED.replace(" waited ", " waited 99999", 1), 422, "ends too late"),
+            # Name entry waiting for its keys four billion progress points later.
+            ("slow", slow, 422, "beyond any run"),
+        ]
+        for label, text, status, words in cases:
+            with self.subTest(label):
+                started = time.time()
+                self.assertRefused(text, status, words, name="Bad")
+                self.assertLess(time.time() - started, 8)
+
+    def test_requests_outside_the_board_get_json_errors(self):
+        cases = [("GET", "/top?limit=0", 400), ("GET", "/top?limit=101", 400),
+                 ("GET", "/top?limit=1e3", 400), ("GET", "/runs/abc", 404),
+                 ("GET", "/runs/99999999", 404), ("GET", "/../../etc/passwd", 404),
+                 ("GET", "/runs/1%27%20OR%201=1", 404), ("DELETE", "/runs/1", 404)]
+        for method, path, status in cases:
+            with self.subTest(path):
+                got, body = self.board.request(method, path)
+                self.assertEqual(got, status)
+                self.assertIn("error", body)
+        status, refused = self.board.request("POST", "/runs", b"")
+        self.assertEqual(status, 400)
+        status, health = self.board.request("GET", "/health")
+        self.assertEqual((status, health["status"]), (200, "ok"))
+        # One line a request, with the hostile path escaped.
+        self.assertIn('GET /../../etc/passwd 404', self.board.text())
+
+
+class SqliteLimits(unittest.TestCase):
+    def test_an_address_sends_at_most_its_runs_a_minute(self):
+        folder = tempfile.mkdtemp(dir=TEMP)
+        board = Board(BUILD, os.path.join(folder, "b.sqlite"), "--runs-per-minute", "3")
+        try:
+            codes = [board.post(UNNAMED, name="Rate")[0] for _ in range(4)]
+            self.assertEqual(codes, [201, 200, 200, 429])
+        finally:
+            self.assertEqual(board.stop(), 0)
+
+    def test_sigterm_finishes_the_run_being_checked(self):
+        folder = tempfile.mkdtemp(dir=TEMP)
+        db = os.path.join(folder, "b.sqlite")
+        board = Board(BUILD, db)
+        answers = []
+        sender = threading.Thread(target=lambda: answers.append(board.post(NAMED)))
+        sender.start()
+        time.sleep(0.002)
+        self.assertEqual(board.stop(), 0)
+        sender.join()
+        self.assertIn("stopped", board.text())
+        # Either kept whole before the stop, or never reached: a new board shows which.
+        again = Board(BUILD, db)
+        try:
+            status, top = again.request("GET", "/top")
+            kept = [r["id"] for r in top["runs"]]
+            if answers and answers[0][0] == 201:
+                self.assertEqual(kept, [answers[0][1]["id"]])
+            else:
+                self.assertEqual(kept, [])
+        finally:
+            self.assertEqual(again.stop(), 0)
+
+
+class PostgresBoard(BoardChecks, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(dir=TEMP)
+        cls.pg = Postgres(cls.folder)
+        try:
+            cls.board = Board(BUILD, cls.pg.url, "--runs-per-minute", "1000")
+        except Exception:
+            cls.pg.stop("immediate")
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            assert cls.board.stop() == 0
+        finally:
+            cls.pg.stop("immediate")
+
+    def test_the_board_is_shared_and_rides_out_a_stopped_database(self):
+        # A second server on the same database sees the first one's runs.
+        second = Board(BUILD, self.pg.url)
+        try:
+            status, run = self.board.post(NAMED)
+            self.assertIn(status, (200, 201))
+            status, top = second.request("GET", "/top")
+            self.assertIn(run["id"], [r["id"] for r in top["runs"]])
+            self.pg.stop()
+            status, body = second.post(UNNAMED, name="Later")
+            self.assertEqual(status, 503, body)
+            self.assertEqual(second.request("GET", "/health")[0], 503)
+            self.pg.start()
+            status, body = second.post(UNNAMED, name="Later")
+            self.assertIn(status, (200, 201), body)
+        finally:
+            self.assertEqual(second.stop(), 0)
+
+
+
+class Submit(unittest.TestCase):
+    """quibbo --submit FILE --board URL: the desktop program sends a recording and prints the
+    board's answer, with an exit code for each kind of answer."""
+
+    def test_the_desktop_program_sends_a_recording_and_prints_the_answer(self):
+        program = os.path.join(BUILD, "quibbo")
+        if not os.path.exists(program):
+            self.skipTest("the desktop program is not built")
+        folder = tempfile.mkdtemp(dir=TEMP)
+        board = Board(BUILD, os.path.join(folder, "b.sqlite"))
+        files = {}
+        for label, text in (("named", NAMED), ("unnamed", UNNAMED), ("bad", "nonsense\n")):
+            files[label] = os.path.join(folder, label + ".replay")
+            with open(files[label], "w") as f:
+                f.write(text)
+        url = f"http://127.0.0.1:{board.port}"
+        cases = [
+            (["--submit", files["named"], "--board", url], 0, "Kept on the board: place 1, Tester"),
+            (["--submit", files["named"], "--board", url + "/"], 0, "Already on the board"),
+            (["--submit", files["unnamed"], "--board", url], 65, "--name NAME"),
+            (["--submit", files["unnamed"], "--board", url, "--name", "Desk Top"], 0, "Desk Top"),
+            (["--submit", files["bad"], "--board", url], 65, "damaged"),
+            (["--submit", os.path.join(folder, "missing"), "--board", url], 65, "cannot read"),
+            (["--submit", files["named"], "--board", "ftp://x"], 65, "--board takes"),
+            (["--submit", files["named"]], 64, "--board URL"),
+        ]
+        try:
+            for args, code, words in cases:
+                with self.subTest(args=args):
+                    p = subprocess.run([program, *args], capture_output=True, text=True,
+                                       timeout=30, env={**os.environ, "DISPLAY": ""})
+                    self.assertEqual(p.returncode, code, p.stdout + p.stderr)
+                    self.assertIn(words, p.stdout + p.stderr)
+        finally:
+            self.assertEqual(board.stop(), 0)
+        # A board that is not there.
+        p = subprocess.run([program, "--submit", files["named"], "--board", url],
+                           capture_output=True, text=True, timeout=30)
+        self.assertEqual(p.returncode, 69, p.stdout + p.stderr)
+        self.assertIn("cannot be reached", p.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,459 @@
+// The save of the best-scores list on a POSIX system: what it writes through a symbolic link,
+// what it refuses, what it keeps of the old file, two copies saving into one folder, a save cut
+// short by a signal, and paths too long or without a home.
+#include "platform/headless/headless.h"
+#include "platform/posix/posix_folders.h"
+#include "runner_support.h"
+#include "scores/highscores.h"
+#include "support.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using platform::posix::Folders;
+
+class SaveTest : public HeadlessTest {
+  protected:
+    void TearDown() override {
+        platform::posix::UseFolders(Folders{});
+        HeadlessTest::TearDown();
+    }
+    // The table as the file holds it.
+    static std::vector<uint8_t> Table() {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(HighScoreTable);
+        return std::vector<uint8_t>(bytes, bytes + sizeof HighScoreTable);
+    }
+    static void Insert(const char* name, int32_t score) {
+        InsertHighScore(HighScoreTable, reinterpret_cast<const uint8_t*>(name),
+                        static_cast<uint8_t>(std::strlen(name)), score);
+    }
+    // Runs a piece of the game; its exit code (-1: it returned) and its error output.
+    static std::pair<int, std::string> Run(void (*piece)()) {
+        testing::internal::CaptureStderr();
+        int code = RunUntilEnd(piece);
+        return {code, testing::internal::GetCapturedStderr()};
+    }
+};
+
+std::vector<uint8_t> ListOf(int32_t score) {
+    std::vector<uint8_t> list(250, 0);
+    for (int place = 0; place < 10; ++place)
+        for (int i = 0; i < 4; ++i)
+            list[place * 25 + 21 + i] =
+                static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
+    return list;
+}
+
+// The name at a place (1 to 10) of a list's bytes.
+std::string NameAt(const std::vector<uint8_t>& list, int place) {
+    const uint8_t* line = list.data() + (place - 1) * 25;
+    return std::string(reinterpret_cast<const char*>(line + 1), line[0] > 20 ? 20 : line[0]);
+}
+
+void LoadThenSaveWithANewLine() {
+    LoadOrCreateHighScores();
+    InsertHighScore(HighScoreTable, reinterpret_cast<const uint8_t*>("New"), 3, 5000);
+    SaveHighScores(HighScoreTable, HighScoreFileName);
+}
+
+// Through a symbolic link only a regular list of 250 bytes is written, and a link to anything
+// else, or to nothing, is refused with a line that names it; a FIFO or a folder in the list's
+// place is refused at once, link or not. What the link points at stays as it was.
+TEST_F(SaveTest, OnlyABestScoresListIsWrittenThroughALink) {
+    std::vector<uint8_t> photo(300, 0x11);
+    std::fill(photo.begin() + 246, photo.begin() + 250, 0); // any game would enter its tenth line
+    struct Case {
+        const char* what;
+        void (*plant)();    // makes "scores.hgh" and what it points at
+        const char* report; // "" when the save goes through
+    };
+    static std::vector<uint8_t> planted;
+    planted = photo;
+    const Case cases[] = {
+        {"a link to a photo",
+         [] {
+             WriteFileBytes("elsewhere/photo.jpg", planted);
+             ::symlink("elsewhere/photo.jpg", "scores.hgh");
+         },
+         "Runtime error 005 at LoadHighScores scores.hgh: a symbolic link to something that is "
+         "not a best-scores list\n"},
+        {"a dangling link", [] { ::symlink("elsewhere/.profile", "scores.hgh"); },
+         "Runtime error 005 at SaveHighScores scores.hgh: a symbolic link to a file that does not "
+         "exist\n"},
+        {"a link to a FIFO",
+         [] {
+             ::mkfifo("elsewhere/fifo", 0600);
+             ::symlink("elsewhere/fifo", "scores.hgh");
+         },
+         "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
+        {"a link to a folder", [] { ::symlink("elsewhere", "scores.hgh"); },
+         "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
+        {"a FIFO", [] { ::mkfifo("scores.hgh", 0600); },
+         "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
+        {"a folder", [] { ::mkdir("scores.hgh", 0700); },
+         "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
+        {"a link to a list",
+         [] {
+             WriteFileBytes("elsewhere/list.hgh", ListOf(100));
+             ::symlink("elsewhere/list.hgh", "scores.hgh");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("scores.hgh");
+        std::filesystem::remove_all("elsewhere");
+        ASSERT_EQ(::mkdir("elsewhere", 0755), 0);
+        platform::headless::Reset();
+        std::memset(HighScoreTable, 0, sizeof HighScoreTable);
+        c.plant();
+        auto [code, errors] = Run(LoadThenSaveWithANewLine);
+        EXPECT_EQ(errors, c.report) << c.what;
+        if (c.report[0] == 0) {
+            EXPECT_EQ(code, -1) << c.what;
+            EXPECT_EQ(ReadFileBytes("elsewhere/list.hgh"), Table()) << c.what;
+            EXPECT_EQ(NameAt(Table(), 1), "New");
+        } else {
+            EXPECT_EQ(code, 5) << c.what;
+        }
+        struct stat status {};
+        EXPECT_EQ(::lstat("scores.hgh", &status), 0) << c.what << ": its place is left as it was";
+        EXPECT_FALSE(FileExists("elsewhere/.profile")) << c.what << ": nothing made through a link";
+        if (FileExists("elsewhere/photo.jpg")) {
+            EXPECT_EQ(ReadFileBytes("elsewhere/photo.jpg"), photo) << c.what;
+        }
+        std::vector<std::string> left = FolderNames("elsewhere");
+        for (const std::string& name : left)
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << c.what << ": " << name;
+    }
+}
+
+// A link is followed from its own folder, whether its target is relative or absolute, also
+// when the list is named through a folder (the desktop's --scores ../home/x/scores.hgh).
+TEST_F(SaveTest, ALinkIsFollowedFromItsOwnFolder) {
+    for (bool absolute : {false, true}) {
+        std::filesystem::remove_all("home");
+        std::filesystem::remove_all("start");
+        std::filesystem::create_directories("home/x");
+        std::filesystem::create_directories("home/synced");
+        std::filesystem::create_directories("start/synced");
+        WriteFileBytes("home/synced/list.hgh", ListOf(100));
+        WriteFileBytes("start/synced/list.hgh", ListOf(7)); // where a link read from the start
+                                                            // folder would lead
+        std::string target = absolute ? folder + "/home/synced/list.hgh" : "../synced/list.hgh";
+        ASSERT_EQ(::symlink(target.c_str(), "home/x/scores.hgh"), 0);
+        ASSERT_EQ(::chdir("start"), 0);
+        platform::headless::Reset();
+        platform::posix::UseFolders(Folders{"", "../home/x/scores.hgh"});
+        auto [code, errors] = Run(LoadThenSaveWithANewLine);
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
+        EXPECT_EQ(code, -1) << errors;
+        EXPECT_EQ(ReadFileBytes("home/synced/list.hgh"), Table()) << absolute;
+        EXPECT_EQ(EntryScore(HighScoreTable[1]), 100) << "the list read was the link's target";
+        EXPECT_EQ(ReadFileBytes("start/synced/list.hgh"), ListOf(7));
+        struct stat status {};
+        EXPECT_EQ(::lstat("home/x/scores.hgh", &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
+        EXPECT_EQ(FolderNames("home/synced"), std::vector<std::string>{"list.hgh"});
+    }
+}
+
+// The fresh file takes the old list's extended attributes, its ACL among them, as an editor's
+// safe save does.
+TEST_F(SaveTest, ASaveKeepsExtendedAttributesAndTheAcl) {
+    WriteFileBytes("scores.hgh", ListOf(100));
+    if (::setxattr("scores.hgh", "user.quibbo.note", "synced", 6, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    // An access ACL: the owner rw, user 4242 r, the group r, the mask r, others nothing.
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+                             {0x02, 4, 4242},
+                             {0x04, 4, 0xFFFFFFFF},
+                             {0x10, 4, 0xFFFFFFFF},
+                             {0x20, 0, 0xFFFFFFFF}};
+    std::vector<uint8_t> acl(reinterpret_cast<const uint8_t*>(&version),
+                             reinterpret_cast<const uint8_t*>(&version) + 4);
+    acl.insert(acl.end(), reinterpret_cast<const uint8_t*>(entries),
+               reinterpret_cast<const uint8_t*>(entries) + sizeof entries);
+    bool withAcl =
+        ::setxattr("scores.hgh", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat("scores.hgh", &before), 0);
+    auto [code, errors] = Run(LoadThenSaveWithANewLine);
+    EXPECT_EQ(code, -1) << errors;
+    struct stat after {};
+    ASSERT_EQ(::stat("scores.hgh", &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "saved through a fresh file";
+    EXPECT_EQ(ReadFileBytes("scores.hgh"), Table());
+    char value[64] = {};
+    EXPECT_EQ(::getxattr("scores.hgh", "user.quibbo.note", value, sizeof value), 6);
+    EXPECT_STREQ(value, "synced");
+    if (withAcl) {
+        std::vector<uint8_t> kept(256);
+        ssize_t size =
+            ::getxattr("scores.hgh", "system.posix_acl_access", kept.data(), kept.size());
+        ASSERT_GT(size, 0);
+        kept.resize(static_cast<size_t>(size));
+        EXPECT_EQ(kept, acl);
+        EXPECT_EQ(after.st_mode & 0777, before.st_mode & 0777);
+    }
+}
+
+// Another copy saved its line between this copy's start and its save: both lines are kept, each
+// where the game would have put it; with no other copy the save writes exactly the game's table.
+TEST_F(SaveTest, AnotherCopysLineIsKeptWhenThisCopySaves) {
+    struct Case {
+        int32_t theirs, ours;
+        const char* order[3]; // places 1 to 3 afterwards
+    };
+    const Case cases[] = {
+        {340, 340, {"Beta", "Alpha", ""}}, // a tie: the later save's line goes above
+        {500, 340, {"Alpha", "Beta", ""}},
+        {340, 500, {"Beta", "Alpha", ""}},
+    };
+    for (const Case& c : cases) {
+        std::remove("scores.hgh");
+        WriteFileBytes("scores.hgh", ListOf(100));
+        platform::headless::Reset();
+        std::memset(HighScoreTable, 0, sizeof HighScoreTable);
+        ASSERT_TRUE(LoadHighScores(HighScoreTable, HighScoreFileName));
+        // The other copy: the same list with Alpha entered, saved as the game saves it.
+        std::vector<uint8_t> theirs = ListOf(100);
+        theirs.erase(theirs.end() - 25, theirs.end());
+        std::vector<uint8_t> line(25, 0);
+        line[0] = 5;
+        std::memcpy(&line[1], "Alpha", 5);
+        for (int i = 0; i < 4; ++i)
+            line[21 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.theirs) >> (8 * i));
+        theirs.insert(theirs.begin(), line.begin(), line.end());
+        WriteFileBytes("scores.hgh", theirs);
+        Insert("Beta", c.ours);
+        SaveHighScores(HighScoreTable, HighScoreFileName);
+        std::vector<uint8_t> saved = ReadFileBytes("scores.hgh");
+        ASSERT_EQ(saved.size(), 250u);
+        EXPECT_EQ(NameAt(saved, 1), c.order[0]) << c.theirs << " " << c.ours;
+        EXPECT_EQ(NameAt(saved, 2), c.order[1]) << c.theirs << " " << c.ours;
+        EXPECT_EQ(NameAt(saved, 3), c.order[2]) << c.theirs << " " << c.ours;
+        // The next save of this copy knows what it wrote: nothing is entered twice.
+        std::memcpy(HighScoreTable, saved.data(), 250);
+        SaveHighScores(HighScoreTable, HighScoreFileName);
+        EXPECT_EQ(ReadFileBytes("scores.hgh"), saved);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"scores.hgh"});
+    }
+}
+
+// --- the real program ---------------------------------------------------------------------------
+
+class SaveRunTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        CopyDataFiles();
+    }
+};
+
+// A game that ends at once with Esc and scores 0, the name, Enter and Quit.
+std::string NameThenQuit(const char* name) {
+    return std::string("500 tap P\n600 press Esc\n700 release Esc\n1000 type ") + name +
+           "\n1100 tap Enter\n1500 tap Q\n";
+}
+
+// Starts quibbo-headless in the current folder with a key script, its output thrown away.
+pid_t StartRunner(const std::string& keys) {
+    std::string runner = QUIBBO_BINARY_DIR "/platform/headless/quibbo-headless";
+    std::string keysOption = "--keys", keysFile = keys;
+    char* argv[] = {runner.data(), keysOption.data(), keysFile.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    EXPECT_EQ(posix_spawn(&child, runner.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Waits until a save's fresh file stands in the folder: the runner is in the middle of its save.
+bool FreshFileAppears() {
+    for (int tries = 0; tries < 1000; ++tries) {
+        for (const std::string& name : FolderNames())
+            if (name.find(".tmp") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Holds the lock every copy's save takes on the list's folder, as another copy's save would.
+struct FolderLock {
+    int descriptor = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FolderLock() { EXPECT_EQ(::flock(descriptor, LOCK_EX), 0); }
+    ~FolderLock() { Release(); }
+    void Release() {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = -1;
+    }
+};
+
+// Two copies started from one folder: the one that saves second has read the list before the
+// first saved, and still both lines are kept, whichever name saves first.
+TEST_F(SaveRunTest, TwoCopiesSavingIntoOneFolderKeepBothLines) {
+    for (const char* first : {"Alpha", "Beta"}) {
+        const char* second = std::strcmp(first, "Alpha") == 0 ? "Beta" : "Alpha";
+        WriteScoresOf(0); // a game of 0 points ties place 10, and so goes to the top
+        const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+        std::string lateKeys = NameThenQuit(second), earlyKeys = NameThenQuit(first);
+        WriteFileBytes("late.txt", std::vector<uint8_t>(lateKeys.begin(), lateKeys.end()));
+        WriteFileBytes("early.txt", std::vector<uint8_t>(earlyKeys.begin(), earlyKeys.end()));
+        // The late copy reads the list, plays, and is held in its save by the lock; stopped
+        // there, it lets the other copy start, play and save its line first.
+        FolderLock lock;
+        pid_t late = StartRunner("late.txt");
+        ASSERT_TRUE(FreshFileAppears());
+        ASSERT_EQ(::kill(late, SIGSTOP), 0);
+        lock.Release();
+        pid_t early = StartRunner("early.txt");
+        int status = WaitFor(early);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << first;
+        EXPECT_EQ(NameAt(ReadFileBytes("scores.hgh"), 1), first);
+        ASSERT_EQ(::kill(late, SIGCONT), 0);
+        status = WaitFor(late);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << second;
+        std::vector<uint8_t> list = ReadFileBytes("scores.hgh");
+        ASSERT_EQ(list.size(), 250u);
+        // Both scored 0: the later save's line goes above, as in one copy's list.
+        EXPECT_EQ(NameAt(list, 1), second) << first << " saved first";
+        EXPECT_EQ(NameAt(list, 2), first) << first << " saved first";
+        EXPECT_TRUE(std::equal(list.begin() + 50, list.end(), before.begin()))
+            << "the old list below them";
+    }
+}
+
+// SIGTERM, SIGHUP or SIGINT in the middle of a save (here while it waits for another copy's
+// save) ends the program as the signal does, and the fresh file goes with it: the list is the
+// one before, whole, and nothing else is left.
+TEST_F(SaveRunTest, AStopSignalInTheMiddleOfASaveLeavesNoFreshFile) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        WriteScoresOf(0);
+        const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+        std::string keys = NameThenQuit("Anna");
+        WriteFileBytes("keys.txt", std::vector<uint8_t>(keys.begin(), keys.end()));
+        std::vector<std::string> names = FolderNames();
+        FolderLock lock;
+        pid_t runner = StartRunner("keys.txt");
+        ASSERT_TRUE(FreshFileAppears()) << signal;
+        ASSERT_EQ(::kill(runner, signal), 0);
+        int status = WaitFor(runner);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(ReadFileBytes("scores.hgh"), before) << signal;
+        EXPECT_EQ(FolderNames(), names) << signal;
+    }
+}
+
+// A FIFO in place of a data file or of the list is refused at once with a line that says so;
+// nothing waits for a writer that never comes.
+TEST_F(SaveRunTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"klotzo.pal", "Runtime error 005 at LoadPalette klotzo.pal: not a regular file\n"},
+        {"scores.hgh", "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        CopyDataFiles();
+        std::remove("scores.hgh");
+        std::remove(c.name);
+        ASSERT_EQ(::mkfifo(c.name, 0600), 0);
+        RunResult run = RunRunner({}, "1000 tap Q\n");
+        EXPECT_EQ(run.code, 5) << c.name;
+        EXPECT_EQ(run.errors, c.report);
+        std::remove(c.name);
+    }
+}
+
+// A path too long for the system, by one character, fails with its report line; it is never cut
+// short to a name that fits, nor saved anywhere else. One character less is saved.
+TEST_F(SaveTest, APathOneCharacterTooLongIsReportedAndNothingIsWritten) {
+    const long nameMax = ::pathconf(".", _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 11);
+    struct Case {
+        std::string path;
+        const char* says; // nullptr: saved
+    };
+    // Beside "lists/", a path of 4096 characters: one more than a path may have with its end.
+    std::string deep;
+    for (int step = 0; step < 2040; ++step)
+        deep += "f/";
+    deep += "scores.hgh";
+    const Case cases[] = {
+        {std::string(static_cast<size_t>(nameMax), 'n'), nullptr},
+        {std::string(static_cast<size_t>(nameMax) + 1, 'n'),
+         ": the path is longer than the system allows"},
+        {deep, ": the path is longer than the system allows"},
+    };
+    for (const Case& c : cases) {
+        platform::headless::Reset();
+        std::filesystem::remove_all("lists");
+        ASSERT_EQ(::mkdir("lists", 0755), 0);
+        platform::posix::UseFolders(Folders{"", "lists/" + c.path});
+        auto [code, errors] = Run(LoadOrCreateHighScores);
+        std::vector<std::string> left = FolderNames("lists");
+        if (c.says == nullptr) {
+            EXPECT_EQ(code, -1) << errors;
+            EXPECT_EQ(left, std::vector<std::string>{c.path});
+            continue;
+        }
+        EXPECT_EQ(code, 3) << c.path.size();
+        EXPECT_EQ(errors, "Runtime error 003 at LoadHighScores lists/" + c.path + c.says + "\n");
+        EXPECT_EQ(left, std::vector<std::string>{}) << "nothing saved under another name";
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"lists"});
+    }
+}
+
+// Without a home folder the list has nowhere to go: the report says where it belongs, and
+// nothing is written into the folder the game was started in.
+TEST_F(SaveTest, WithoutAHomeTheReportSaysWhereTheListCouldNotGo) {
+    platform::posix::FolderFacts facts;
+    facts.installedData = "/usr/share/quibbo";
+    for (const char* home : {"", "relative/home"}) {
+        facts.home = home;
+        Folders folders = platform::posix::ChooseFolders(facts);
+        EXPECT_TRUE(folders.noHome) << home;
+        platform::posix::UseFolders(folders);
+        platform::headless::Reset();
+        auto [code, errors] = Run(LoadOrCreateHighScores);
+        EXPECT_EQ(code, 3);
+        EXPECT_EQ(errors, "Runtime error 003 at LoadHighScores ~/.local/share/quibbo/scores.hgh: "
+                          "there is no home folder\n");
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{});
+    }
+}
+
+} // namespace

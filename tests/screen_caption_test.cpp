@@ -1,0 +1,63 @@
+// The window's caption around the game's screens, followed from how the game asks for keys.
+#include "platform/host/screen_caption.h"
+
+#include "platform/headless/headless.h"
+#include "platform/pc/interrupts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Screen;
+
+int32_t TheScore = 0;
+void GameHandler() {}
+
+TEST(ScreenCaption, NameEntryAsksForANameAndAGameWithoutAPlaceLeavesItsScoreUntilTheNext) {
+    platform::headless::Reset();
+    platform::ResetScreenCaption();
+    platform::WatchScore([] { return TheScore; });
+    platform::InterruptHandler bios = platform::GetInterruptVector(9);
+    auto play = [&](int32_t score) {
+        platform::SetInterruptVector(9, GameHandler);
+        TheScore = score;
+        EXPECT_EQ(platform::CurrentScreen(), Screen::Play);
+        EXPECT_EQ(platform::ScreenCaption(), "QUIBBO");
+        platform::SetInterruptVector(9, bios);
+    };
+    platform::NoteKeyRequest(true);
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO") << "the first title screen";
+
+    // A game that earns a place: name entry checks for keys between its passes.
+    play(340);
+    platform::NoteKeyRequest(false);
+    EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
+    EXPECT_EQ(platform::ScreenCaption(), "New best score: type your name and press Enter");
+    platform::NoteKeyRequest(false);
+    EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
+    // Enter: the title screen waits for a key.
+    platform::NoteKeyRequest(true);
+    EXPECT_EQ(platform::CurrentScreen(), Screen::Title);
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO");
+
+    // A game that earns none goes straight to the title screen, which then shows its score,
+    // through every key read there, until the next game starts.
+    play(340);
+    platform::NoteKeyRequest(true);
+    EXPECT_EQ(platform::ScreenCaption(), "Last game: 340 points");
+    platform::NoteKeyRequest(true);
+    EXPECT_EQ(platform::ScreenCaption(), "Last game: 340 points");
+    play(0);
+    platform::NoteKeyRequest(true);
+    EXPECT_EQ(platform::ScreenCaption(), "Last game: 0 points");
+    platform::NoteKeyRequest(false); // a check on the title screen is no name entry
+    EXPECT_EQ(platform::CurrentScreen(), Screen::Title);
+    play(10);
+    platform::NoteKeyRequest(false);
+    EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
+    platform::ResetScreenCaption();
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO");
+    platform::WatchScore(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "platform/host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::DefaultSettings;
+using platform::FindKey;
+using platform::PadButton;
+using platform::PlayAction;
+using platform::ReadSettings;
+using platform::Settings;
+using platform::WriteSettings;
+
+std::string Names(const std::vector<const platform::KeyInfo*>& keys) {
+    std::string text;
+    for (const platform::KeyInfo* key : keys)
+        text += (text.empty() ? "" : " ") + std::string(key->name);
+    return text;
+}
+
+TEST(Settings, ReadsKeysPadAndWindowInAnyCase) {
+    platform::SettingsReading reading = ReadSettings("# mine\n"
+                                                     "[Keys]\n"
+                                                     "LEFT = a, left\r\n"
+                                                     "right=d\n"
+                                                     "turn = W ,kp8\n"
+                                                     "drop = s\n"
+                                                     "; another comment\n"
+                                                     "[pad]\n"
+                                                     "turn = X\n"
+                                                     "[window]\n"
+                                                     "fullscreen = yes\n"
+                                                     "size = 1280 x 960\n"
+                                                     "position = -20, 40\n"
+                                                     "scaling = Sharp\n"
+                                                     "pause_when_unfocused = no\n");
+    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    const Settings& s = reading.settings;
+    EXPECT_EQ(Names(s.keys[0]), "A Left");
+    EXPECT_EQ(Names(s.keys[1]), "D");
+    EXPECT_EQ(Names(s.keys[2]), "W KP8");
+    EXPECT_EQ(Names(s.keys[3]), "S");
+    EXPECT_EQ(Names(s.keys[4]), "Esc") << "an action the file leaves out keeps its default";
+    EXPECT_EQ(s.buttons[2], std::vector<PadButton>{PadButton::West});
+    EXPECT_EQ(s.buttons[3], DefaultSettings().buttons[3]);
+    EXPECT_TRUE(s.window.fullScreen);
+    EXPECT_EQ(s.window.width, 1280);
+    EXPECT_EQ(s.window.height, 960);
+    EXPECT_TRUE(s.window.placed);
+    EXPECT_EQ(s.window.x, -20);
+    EXPECT_EQ(s.window.y, 40);
+    EXPECT_TRUE(s.window.sharpScaling);
+    EXPECT_FALSE(s.window.pauseOnFocusLoss);
+}
+
+TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
+    struct Case {
+        std::string text;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"[keys]\njump = Space\n",
+         "line 2: \"jump\" is not an action (the actions are left, right, turn, drop and end)"},
+        {"[keys]\nleft = A\n\nright = Foo\n", "line 4, right: \"Foo\" is not a key QUIBBO knows"},
+        {"[keys]\nleft = A,\n", "line 2, left: \"\" is not a key QUIBBO knows"},
+        {"[keys]\nleft = A\nright = A\n", "A is bound to both left and right"},
+        {"[keys]\nleft = Up\n", "Up is bound to both left and turn"},
+        {"[keys]\nend =\n", "end has no key: give it at least one"},
+        {"[keys]\nleft = A, B, C, D\n", "line 2, left: at most three keys an action"},
+        {"[keys]\nleft = A, a\n", "line 2, left: A is named twice"},
+        {"[keys]\nleft = A\nleft = B\n", "line 3: left is set twice in [keys]"},
+        {"[keys]\nturn = P\n", "line 2, turn: P pauses the game and cannot be bound"},
+        {"[pad]\nleft = dpleft, trigger\n",
+         "line 2, left: \"trigger\" is not a pad button (dpleft, dpright, dpup, dpdown, a, b, x, "
+         "y, back, start, leftshoulder, rightshoulder)"},
+        {"[pad]\nleft = a\n", "the pad's a is bound to both left and turn"},
+        {"[window]\nsize = huge\n",
+         "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default"},
+        {"[window]\nfullscreen = maybe\n", "line 2: fullscreen is yes or no"},
+        {"[window]\nvsync = on\n",
+         "line 2: \"vsync\" is not a window setting (they are fullscreen, size, position, "
+         "scaling and pause_when_unfocused)"},
+        {"left = A\n", "line 1: a setting before any section"},
+        {"[sound]\n", "line 1: [sound] is not a section (they are [keys], [pad] and [window])"},
+        {"[keys]\nleft A\n", "line 2: not a setting (NAME = VALUE)"},
+        {"[keys]\nleft = A" + std::string(300, ' ') + "\n", "line 2: longer than 256 characters"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "the file is not text"},
+        {"[keys]\nleft = \xC0\xA1\n", "the file is not text"},
+        {std::string(70000, '#'), "the file is larger than 64 KiB, so it is not a settings file"},
+    };
+    for (const Case& c : cases) {
+        platform::SettingsReading reading = ReadSettings(c.text);
+        EXPECT_EQ(reading.faults, std::vector<std::string>{c.fault}) << c.text.substr(0, 60);
+        EXPECT_TRUE(reading.settings == DefaultSettings()) << c.text.substr(0, 60);
+    }
+}
+
+TEST(Settings, WritingKeepsWhatThePlayerWroteAndChangesOnlyTheValues) {
+    const std::string edited = "# my keys, for the left hand\n"
+                               "[keys]\n"
+                               "Left   =   A, Left\n"
+                               "# turning\n"
+                               "turn = W   # one hand\n"
+                               "\n"
+                               "# the window\n"
+                               "[window]\n"
+                               "scaling = sharp\n";
+    Settings settings = ReadSettings(edited).settings;
+    EXPECT_EQ(WriteSettings(settings, edited), "# my keys, for the left hand\n"
+                                               "[keys]\n"
+                                               "Left   =   A, Left\n"
+                                               "# turning\n"
+                                               "turn = W   # one hand\n"
+                                               "right = Right, KP6\n"
+                                               "drop = Down, KP2\n"
+                                               "end = Esc\n"
+                                               "\n"
+                                               "# the window\n"
+                                               "[window]\n"
+                                               "scaling = sharp\n"
+                                               "fullscreen = no\n"
+                                               "size = default\n"
+                                               "position = default\n"
+                                               "pause_when_unfocused = yes\n"
+                                               "\n"
+                                               "[pad]\n"
+                                               "left = dpleft\n"
+                                               "right = dpright\n"
+                                               "turn = dpup, a\n"
+                                               "drop = dpdown, b\n"
+                                               "end = back\n");
+
+    settings.keys[0] = {FindKey("J")};
+    settings.keys[2] = {FindKey("I")};
+    settings.window.width = 960;
+    settings.window.height = 720;
+    std::string again = WriteSettings(settings, WriteSettings(settings, edited));
+    EXPECT_NE(again.find("Left   =   J\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("turn = I   # one hand\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("size = 960 x 720\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("# my keys, for the left hand\n[keys]\n"), std::string::npos);
+    EXPECT_TRUE(ReadSettings(again).settings == settings);
+}
+
+TEST(Settings, AFreshFileIsCommentedAndReadsBackAsTheSettings) {
+    Settings settings = DefaultSettings();
+    settings.keys[static_cast<int>(PlayAction::Left)] = {FindKey("A")};
+    settings.window.fullScreen = true;
+    std::string text = WriteSettings(settings);
+    EXPECT_EQ(text.rfind("# QUIBBO's settings.", 0), 0u) << text;
+    EXPECT_NE(text.find("[keys]\nleft = A\n"), std::string::npos) << text;
+    platform::SettingsReading reading = ReadSettings(text);
+    EXPECT_EQ(reading.faults, std::vector<std::string>{});
+    EXPECT_TRUE(reading.settings == settings);
+}
+
+TEST(Settings, InPlayABoundKeyDeliversItsActionAndAKeyBoundAwayNothing) {
+    Settings wasd = ReadSettings("[keys]\nleft = A\nright = D\nturn = W, Up\ndrop = S\n").settings;
+    struct Case {
+        const char* pressed;
+        const char* delivered; // nullptr: nothing reaches the game
+    };
+    for (Case c :
+         {Case{"A", "Left"}, Case{"D", "Right"}, Case{"W", "Up"}, Case{"Up", "Up"},
+          Case{"S", "Down"}, Case{"Esc", "Esc"}, Case{"Left", nullptr}, Case{"KP4", nullptr},
+          Case{"Down", nullptr}, Case{"Space", "Space"}, Case{"P", "P"}}) {
+        const platform::KeyInfo* got = platform::PlayKeyFor(wasd, *FindKey(c.pressed));
+        EXPECT_EQ(got, c.delivered ? FindKey(c.delivered) : nullptr) << c.pressed;
+    }
+    // The defaults deliver every key as it is.
+    for (const char* name : {"Left", "KP4", "Up", "Esc", "A"})
+        EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), *FindKey(name)), FindKey(name));
+    EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), PadButton::South), FindKey("Up"));
+    EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), PadButton::Start), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// Share links in Debian's chromium: a game played with real key events, its link opened in a
+// fresh profile plays back in real time to the same last screen and leaves that profile's list
+// alone; a changed character and a run of other data files are refused in one sentence; the
+// link of a run of over twenty minutes (the golden runs' bot) fits in the address, plays and
+// stops.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync, spawnSync } = require('node:child_process');
+const web = require('./site.js');
+
+const site = process.env.QUIBBO_SITE;
+const stage = process.env.QUIBBO_WEB_STAGE;
+const golden = process.env.QUIBBO_GOLDEN; // quibbo-golden, which writes the golden data files
+
+const errors = [];
+let server;
+let browser;
+let link; // the played game's
+let lastScreen;
+
+// A page of a fresh profile of its own (a context) at the address.
+async function openFresh(url) {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  const page = await context.newPage();
+  web.watchErrors(page, errors);
+  await page.goto(url);
+  return page;
+}
+
+const ended = (page, timeout = 30000) =>
+  page.waitForFunction(() => window.quibboPage.state === 'ended', null, { timeout });
+
+// What a profile keeps: its stored list, or null.
+const storedList = (page) => page.evaluate(() => new Promise((resolve) => {
+  const request = indexedDB.open('quibbo', 1);
+  request.onsuccess = () => {
+    const db = request.result;
+    if (!db.objectStoreNames.contains('files')) return resolve(null);
+    const get = db.transaction('files').objectStore('files').get('scores.hgh');
+    get.onsuccess = () => resolve(get.result ? Array.from(get.result) : null);
+  };
+  request.onupgradeneeded = () => request.result.createObjectStore('files');
+}));
+
+before(async () => {
+  assert.ok(site && stage && golden, 'QUIBBO_SITE, QUIBBO_WEB_STAGE and QUIBBO_GOLDEN are set');
+  server = await web.serve(site);
+  browser = await web.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+test('a game\'s link plays back in a fresh profile to the same last screen', async () => {
+  const player = await openFresh(server.url);
+  await player.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await web.waitForMenu(player);
+  await player.keyboard.press('p');
+  await player.waitForFunction(() => !window.quibboPage.waitingForKey);
+  for (const [key, ms] of [['ArrowLeft', 300], ['ArrowUp', 150], ['ArrowRight', 200],
+                           ['ArrowDown', 1500], ['Escape', 100]]) {
+    await player.keyboard.down(key);
+    await player.waitForTimeout(ms);
+    await player.keyboard.up(key);
+    await player.waitForTimeout(100);
+  }
+  await web.waitForMenu(player);
+  await player.waitForTimeout(500);
+  await player.keyboard.press('q');
+  await ended(player);
+  lastScreen = await web.readPicture(player); // the canvas keeps the last picture under the box
+  await player.click('#share');
+  await player.waitForFunction(() => document.getElementById('share').textContent === 'Link copied');
+  link = await player.evaluate(() => navigator.clipboard.readText());
+  assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/#replay=[A-Za-z0-9_-]+$/);
+  // The title screen of the next start offers the same link for the last run.
+  await player.click('#again');
+  await web.waitForMenu(player);
+  await player.click('#sharelast');
+  await player.waitForFunction(() => document.getElementById('sharelast').textContent === 'Link copied');
+  assert.equal(await player.evaluate(() => navigator.clipboard.readText()), link);
+
+  const viewer = await openFresh(link);
+  await viewer.waitForFunction(() => window.quibboPage.state === 'running');
+  assert.ok(await viewer.isVisible('#playback'), 'the page says it is a playback');
+  assert.match(await viewer.textContent('#playback-text'), /^Playback: A run of 0:0\d\.$/);
+  // In real time: the run lasted several seconds, and so does its playback.
+  const started = Date.now();
+  await ended(viewer);
+  assert.ok(Date.now() - started > 2500, 'the playback took ' + (Date.now() - started) + ' ms');
+  assert.equal(await viewer.textContent('#reason'), 'The playback has ended.');
+  assert.equal(web.differingPixels(await web.readPicture(viewer), lastScreen), 0);
+  assert.equal(await storedList(viewer), null, 'the viewer\'s list is still the default one');
+  // Afterwards the page offers a game of the viewer's own.
+  assert.equal(await viewer.textContent('#again'), 'Play QUIBBO');
+  await viewer.click('#again');
+  await web.waitForMenu(viewer);
+  assert.equal(await viewer.evaluate(() => location.hash), '');
+  assert.equal(await viewer.isVisible('#playback'), false);
+  await player.context().close();
+  await viewer.context().close();
+});
+
+test('a damaged or foreign link is refused in one sentence and nothing starts', async () => {
+  const at = link.indexOf('=') + 1 + Math.floor((link.length - link.indexOf('=')) / 2);
+  const changed = link.slice(0, at) + (link[at] === 'A' ? 'B' : 'A') + link.slice(at + 1);
+  const cut = link.slice(0, link.length - 20);
+  const foreign = await (async () => {
+    const page = await openFresh(server.url);
+    await web.waitForMenu(page);
+    const text = fs.readFileSync(path.join(web.root, 'tests', 'golden', 'short_game.replay'), 'utf8');
+    const made = await page.evaluate((t) => window.quibboShare.makeLink(t, null), text);
+    await page.context().close();
+    return made;
+  })();
+  for (const [address, sentence] of [
+    [changed, 'This link is damaged or cut short: it holds no whole run.'],
+    [cut, 'This link is damaged or cut short: it holds no whole run.'],
+    [foreign, /^This run was played with other data files than this site's \(klotzo\.pal is not the one the recording was made with .*\), so it cannot be played here\.$/],
+  ]) {
+    const page = await openFresh(address);
+    await ended(page);
+    if (typeof sentence === 'string') assert.equal(await page.textContent('#reason'), sentence);
+    else assert.match(await page.textContent('#reason'), sentence);
+    assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
+    await page.context().close();
+  }
+});
+
+test('a twenty-minute run\'s link fits in the address, plays and can be stopped', async () => {
+  // The site with the golden runs' own data files, which their bot plays on.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-golden-site-'));
+  for (const name of fs.readdirSync(stage)) fs.copyFileSync(path.join(stage, name), path.join(copy, name));
+  execFileSync(golden, ['--data', copy]);
+  const goldenSite = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-golden-live-'));
+  const run = spawnSync('python3', [path.join(web.root, 'tools', 'web_site.py'), copy, goldenSite],
+                        { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const other = await web.serve(goldenSite);
+  try {
+    const maker = await openFresh(other.url);
+    await web.waitForMenu(maker);
+    // The long game's bot, playing two games until it loses each: a run of over twenty minutes.
+    execFileSync(golden, ['--long', '2', path.join(copy, 'long.replay')]);
+    const text = fs.readFileSync(path.join(copy, 'long.replay'), 'utf8');
+    const long = await maker.evaluate((t) => window.quibboShare.makeLink(t, null), text);
+    await maker.context().close();
+    console.log(`the long run: ${text.length} bytes of recording, a link of ${long.length} characters`);
+
+    const viewer = await openFresh(long);
+    assert.equal(await viewer.evaluate(() => location.href), long, 'the whole link is in the address');
+    await viewer.waitForFunction(() => window.quibboPage.state === 'running');
+    assert.match(await viewer.textContent('#playback-text'), /^Playback: A run of 2\d:\d\d\.$/);
+    const presents = await viewer.evaluate(() => window.quibboPage.presents);
+    await viewer.waitForTimeout(3000);
+    assert.ok(await viewer.evaluate((n) => window.quibboPage.presents > n + 4, presents), 'it plays');
+    assert.equal(await viewer.evaluate(() => window.quibboPage.state), 'running');
+    await viewer.click('#playback-stop');
+    await ended(viewer);
+    assert.equal(await viewer.textContent('#reason'), 'You stopped the playback.');
+    await viewer.context().close();
+  } finally {
+    other.stop();
+  }
+});
+
+test('the link says whose run it is, its score and its length', async () => {
+  const page = await openFresh(server.url);
+  await web.waitForMenu(page);
+  const said = await page.evaluate(async () => {
+    const share = window.quibboShare;
+    // A list of zeros, and the same with "Jürgen" entered at place 3 with 340 points.
+    const before = new Uint8Array(250);
+    before[0] = 1; before[1] = 65; before[21] = 0xe8; before[22] = 0x03; // A, 1000
+    const after = before.slice();
+    after.set([6, 74, 0x81, 114, 103, 101, 110], 50);
+    after.set([0x54, 0x01, 0, 0], 71);
+    const entry = share.newEntry(before, after);
+    const text = 'QUIBBO recording 1\n101 waited ' + 205 * 1193182 + '\nend 0\n';
+    const read = await share.readLink('#' + (await share.makeLink(text, entry)).split('#')[1]);
+    return [share.newEntry(null, after), share.newEntry(after, after), share.describe(read),
+            read.text === text];
+  });
+  assert.deepEqual(said, [null, null, 'Jürgen\'s run: 340 points, 3:25', true]);
+  await page.context().close();
+});
+
+test('no script error or console error on the way', () => {
+  assert.deepEqual(errors, []);
+});
