@@ -34,13 +34,18 @@ SDL_Keycode PendingKey = 0;
 
 // A key of play: the bytes of the PC key the player's bindings make of it (platform/host/
 // settings.h), or none for one of the game's keys that they bound away.
-void SendBytes(SDL_Scancode scancode, bool pressed, uint16_t modifiers) {
+int PlayBytes(SDL_Scancode scancode, bool pressed, uint16_t modifiers,
+              uint8_t bytes[MaxSet1Bytes]) {
     const KeyInfo* key = KeyAtUsage(static_cast<uint16_t>(scancode));
-    if (key == nullptr) return;
+    if (key == nullptr) return 0;
     const KeyInfo* delivered = PlayKeyFor(CurrentSettings(), *key);
-    if (delivered == nullptr) return;
+    if (delivered == nullptr) return 0;
+    return Set1Bytes(*delivered, pressed, (modifiers & KMOD_CTRL) != 0, bytes);
+}
+
+void SendBytes(SDL_Scancode scancode, bool pressed, uint16_t modifiers) {
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1Bytes(*delivered, pressed, (modifiers & KMOD_CTRL) != 0, bytes);
+    int count = PlayBytes(scancode, pressed, modifiers, bytes);
     for (int i = 0; i < count; ++i)
         RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -56,10 +61,11 @@ void SetTextInput(bool on) {
 }
 
 // A press during play that pauses the game, goes on with it or is dropped while it is paused
-// takes nothing further; the idle hint does the pausing.
+// takes nothing further; the idle hint does the pausing. A bound key counts as the key of the
+// game it stands for, so it goes on with a paused game as that key does.
 bool TakenByPause(SDL_Scancode scancode, uint16_t modifiers, bool repeat) {
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1BytesFor(scancode, true, (modifiers & KMOD_CTRL) != 0, bytes);
+    int count = PlayBytes(scancode, true, modifiers, bytes);
     return PauseTakesPress(bytes, count, repeat, ReleaseHeldKeys);
 }
 

@@ -25,13 +25,17 @@ char Held[MaxHeld][32];
 
 // A key of play: the bytes of the PC key the player's bindings make of it, or none for one of
 // the game's keys that they bound away.
-void SendBytes(const char* code, bool pressed, bool ctrl) {
+int PlayBytes(const char* code, bool pressed, bool ctrl, uint8_t bytes[MaxSet1Bytes]) {
     const KeyInfo* key = KeyAtPosition(code);
-    if (key == nullptr) return;
+    if (key == nullptr) return 0;
     const KeyInfo* delivered = PlayKeyFor(WebSettings(), *key);
-    if (delivered == nullptr) return;
+    if (delivered == nullptr) return 0;
+    return Set1Bytes(*delivered, pressed, ctrl, bytes);
+}
+
+void SendBytes(const char* code, bool pressed, bool ctrl) {
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1Bytes(*delivered, pressed, ctrl, bytes);
+    int count = PlayBytes(code, pressed, ctrl, bytes);
     for (int i = 0; i < count; ++i)
         RaiseKeyboardInterrupt(bytes[i]);
 }
@@ -49,10 +53,11 @@ void NoteHeld(const char* code, bool held) {
 }
 
 // A press during play that pauses the game, goes on with it or is dropped while it is paused
-// takes nothing further; the idle hint does the pausing.
+// takes nothing further; the idle hint does the pausing. A bound key counts as the key of the
+// game it stands for, so it goes on with a paused game as that key does.
 bool TakenByPause(const char* code, bool ctrl, bool repeat) {
     uint8_t bytes[MaxSet1Bytes];
-    int count = Set1BytesForCode(code, true, ctrl, bytes);
+    int count = PlayBytes(code, true, ctrl, bytes);
     return PauseTakesPress(bytes, count, repeat, ReleaseHeldKeys);
 }
 

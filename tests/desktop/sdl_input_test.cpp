@@ -8,11 +8,15 @@
 #include "platform/pc/ports.h"
 #include "platform/pc/system.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/host/pause_keys.h"
+#include "platform/host/settings.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,6 +105,24 @@ TEST_F(SdlInputTest, DuringPlayTextAndBreakDoNotReachTheBios) {
     // No break was noted: the next key read gets the key, not the end of the program.
     Handle({Text("q")});
     EXPECT_EQ(BiosCharacters(), (std::vector<uint8_t>{'q'}));
+}
+
+TEST_F(SdlInputTest, ABoundKeyPlaysAndGoesOnWithAPausedGameAsTheKeyItStandsFor) {
+    platform::SettingsReading reading = platform::ReadSettings("[keys]\nleft = A\n");
+    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    platform::sdl::ChangeSettings(reading.settings);
+    StartPlay();
+    Handle({Key(SDL_SCANCODE_P, true), Key(SDL_SCANCODE_P, false)});
+    ASSERT_TRUE(platform::KeyPaused());
+    Received.clear(); // P's release, which the game may see
+    // The arrow bound away moves nothing and leaves the pause as it is.
+    Handle({Key(SDL_SCANCODE_LEFT, true), Key(SDL_SCANCODE_LEFT, false)});
+    EXPECT_TRUE(platform::KeyPaused());
+    EXPECT_TRUE(Received.empty());
+    Handle({Key(SDL_SCANCODE_A, true), Key(SDL_SCANCODE_A, false)});
+    EXPECT_FALSE(platform::KeyPaused()) << "A stands for Left, which goes on";
+    EXPECT_EQ(Received, (std::vector<uint8_t>{0xE0, 0x4B, 0xE0, 0xCB}));
+    platform::sdl::ChangeSettings(platform::DefaultSettings());
 }
 
 TEST_F(SdlInputTest, LosingTheFocusReleasesEveryHeldKey) {

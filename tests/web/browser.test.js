@@ -707,13 +707,23 @@ test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, t
   await page.keyboard.press('p');
   await page.waitForFunction(() => !window.quibboPage.waitingForKey);
   await page.waitForTimeout(300);
-  for (const [key, ms] of [['ArrowLeft', 300], ['ArrowLeft', 300], ['a', 150], ['w', 150],
-                           ['Escape', 100]]) {
-    await page.keyboard.down(key);
-    await page.waitForTimeout(ms);
-    await page.keyboard.up(key);
-    await page.waitForTimeout(100);
-  }
+  const hold = async (steps) => {
+    for (const [key, ms] of steps) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(ms);
+      await page.keyboard.up(key);
+      await page.waitForTimeout(100);
+    }
+  };
+  await hold([['ArrowLeft', 300], ['ArrowLeft', 300]]);
+  // Paused, the arrow bound away stays out of the game; A, which stands for it, goes on.
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => window.quibboPage.paused);
+  await hold([['ArrowLeft', 100]]);
+  assert.equal(await page.evaluate(() => window.quibboPage.paused), true, 'the arrow went on');
+  await hold([['a', 150]]);
+  assert.equal(await page.evaluate(() => window.quibboPage.paused), false, 'A did not go on');
+  await hold([['w', 150], ['Escape', 100]]);
   // The list an earlier test left may ask for a name: an empty one will do (the title screen
   // takes no Enter).
   await page.waitForTimeout(500);
