@@ -2,14 +2,14 @@
 // set 1 bytes into the game's handler during play, BIOS keys into the buffer on the menus.
 // Events are made up here; no window is needed.
 #include "platform/backend.h"
+#include "platform/host/pause_keys.h"
+#include "platform/host/settings.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pc_internal.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/system.h"
 #include "platform/sdl/sdl_events.h"
-#include "platform/host/pause_keys.h"
-#include "platform/host/settings.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_settings.h"
 
