@@ -163,3 +163,36 @@ TEST_F(PosixFoldersOnDisk, TheScoresFolderIsMadeForThePlayerAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The folder of a path, as std::filesystem tells it: the report's folder must not change with
+// the file service's own arithmetic.
+TEST_F(PosixFoldersOnDisk, AFilesFolderIsWhatTheSystemsPathArithmeticSays) {
+    std::filesystem::create_directories(root / "start" / "a" / "b");
+    for (const char* path : {"scores.hgh", "a/b/lev.dat", "./a//b/./x", "../x", "a/b/../c", "a/b/",
+                             "a/..", "a/b/.", "/x", "/", "/a/../../y", "//a//b"}) {
+        std::filesystem::path whole = std::filesystem::absolute(path).lexically_normal();
+        EXPECT_EQ(platform::posix::AbsoluteFolderOf(path), whole.parent_path().string()) << path;
+    }
+}
+
+TEST_F(PosixFoldersOnDisk, APrivateFolderIsMadeInTheTemporaryFolderAndRemovedWithItsFiles) {
+    setenv("TMPDIR", root.c_str(), 1);
+    std::string reason;
+    std::string folder = platform::posix::MakePrivateFolder(reason);
+    ASSERT_FALSE(folder.empty()) << reason;
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), root);
+    struct stat made {};
+    ASSERT_EQ(stat(folder.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u) << "no one else may put a list into it";
+    std::ofstream(platform::posix::PathInFolder(folder, "scores.hgh")) << "x";
+    platform::posix::RemovePrivateFolder(folder);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    setenv("TMPDIR", (root / "missing").c_str(), 1);
+    EXPECT_EQ(platform::posix::MakePrivateFolder(reason), "");
+    EXPECT_EQ(reason, (root / "missing").string() + ": No such file or directory");
+    unsetenv("TMPDIR");
+}
+
+} // namespace

@@ -13,8 +13,11 @@ assets=$5
 # Debian's node modules only when told where they are.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 stage=$(mkdir -p "$build" && cd "$build" && pwd)/site
-if ! grep -qx "QUIBBO_SITE_DIR:PATH=$stage" "$build/CMakeCache.txt" 2>/dev/null; then
-    emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUIBBO_SITE_DIR="$stage" >/dev/null
+# Built for size: the page loads the program before every first start, and a frame's work is
+# far too small for -O3's speed to show.
+if ! grep -qx "QUIBBO_SITE_DIR:PATH=$stage" "$build/CMakeCache.txt" 2>/dev/null ||
+    ! grep -qx "CMAKE_BUILD_TYPE:STRING=MinSizeRel" "$build/CMakeCache.txt"; then
+    emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DQUIBBO_SITE_DIR="$stage" >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
 cp "$data"/klotzo.pal "$data"/lev.dat "$data"/yellow.fnx "$data"/hint1.vpc "$data"/klotzo.vpc "$stage"/

@@ -1,18 +1,14 @@
 // --record and --replay around a run, for both programs.
 #include "platform/host/recorded_run.h"
 
+#include "platform/posix/posix_folders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The recording being played back, which the playback reads during the run, and its list.
 Recording Played;
@@ -22,11 +18,12 @@ PlaybackList* PlayedList = nullptr;
 // bytes of it, the copy keeps all of it.
 constexpr size_t LargestList = 1 << 20;
 
+// stdio rather than streams, which would bring their locales into the web edition.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 std::string EndOf(bool stopped, int code) {
@@ -37,8 +34,7 @@ std::string EndOf(bool stopped, int code) {
 } // namespace
 
 PlaybackList::~PlaybackList() {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    if (!folder_.empty()) posix::RemovePrivateFolder(folder_);
 }
 
 bool PlaybackList::Make(const Recording& recording, std::string& message) {
@@ -47,21 +43,13 @@ bool PlaybackList::Make(const Recording& recording, std::string& message) {
                        ? recording.listPresent
                        : recording.digests[RecordedDataFiles] != "none" &&
                              ReadGameFile(RecordedFileNames[RecordedDataFiles], LargestList, list);
-    std::error_code error;
-    fs::path base = fs::temp_directory_path(error);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && folder_.empty() && !error; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "quibbo-playback-%08x", static_cast<unsigned>(random()));
-        fs::path folder = base / name;
-        if (fs::create_directory(folder, error)) folder_ = folder.string();
-    }
+    std::string reason;
+    folder_ = posix::MakePrivateFolder(reason);
     if (folder_.empty()) {
-        message = "cannot make a folder for the playback's copy of the best scores in " +
-                  base.string() + (error ? ": " + error.message() : "");
+        message = "cannot make a folder for the playback's copy of the best scores in " + reason;
         return false;
     }
-    scores_ = (fs::path(folder_) / RecordedFileNames[RecordedDataFiles]).string();
+    scores_ = posix::PathInFolder(folder_, RecordedFileNames[RecordedDataFiles]);
     if (present && !WriteBytes(scores_, list)) {
         message = "cannot write the playback's copy of the best scores, " + scores_;
         return false;
@@ -70,10 +58,16 @@ bool PlaybackList::Make(const Recording& recording, std::string& message) {
 }
 
 bool PlaybackList::Read(std::vector<uint8_t>& bytes) const {
-    std::ifstream in(scores_, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* in = std::fopen(scores_.c_str(), "rb");
+    if (in == nullptr) return false;
+    bytes.clear();
+    uint8_t block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    bool whole = std::ferror(in) == 0;
+    std::fclose(in);
+    return whole;
 }
 
 std::string PlaybackDifference(ReplayOutcome outcome, size_t left, int exitCode, bool stopped,

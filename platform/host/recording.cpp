@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -422,8 +422,8 @@ bool CheckRecordingFolder(const Recording& recording, std::string& reason) {
 }
 
 bool LoadRecording(const char* path, Recording& recording, std::string& message) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    struct stat found {};
+    if (::stat(path, &found) == 0 && S_ISDIR(found.st_mode)) {
         message = std::string(path) + " is a folder, not a recording: name the recording's file";
         return false;
     }

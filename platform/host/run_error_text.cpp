@@ -2,12 +2,11 @@
 #include "platform/host/run_error_text.h"
 
 #include "platform/pc/files.h"
+#include "platform/posix/posix_folders.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace platform {
 namespace {
@@ -133,20 +132,12 @@ const char* CauseSentence(FileCause cause, FileKind kind) {
     return nullptr;
 }
 
-// The folder a path is in, made absolute from the current folder.
-std::string AbsoluteFolderOf(const std::string& path) {
-    std::error_code failed;
-    std::filesystem::path whole = std::filesystem::absolute(path, failed);
-    if (failed) return path;
-    return whole.lexically_normal().parent_path().string();
-}
-
 } // namespace
 
 void DescribeRunError(const RunFailure& failure, RunErrorText& text) {
     FormatRunErrorReport(failure, text.report, sizeof text.report);
     const char* path = failure.path;
-    std::snprintf(text.folder, sizeof text.folder, "%s", AbsoluteFolderOf(path).c_str());
+    std::snprintf(text.folder, sizeof text.folder, "%s", posix::AbsoluteFolderOf(path).c_str());
     FileKind kind = KindOf(failure.operation, failure.installed);
     if (failure.cause == FileCause::FolderNotWritable) {
         std::snprintf(text.advice, sizeof text.advice,

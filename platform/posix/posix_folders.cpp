@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::posix {
 
@@ -153,6 +154,68 @@ std::string SettingsFileFor(const FolderFacts& facts) {
         configHome = Joined(facts.home, ".config");
     }
     return Joined(configHome, "quibbo/quibbo.conf");
+}
+
+// By hand rather than with std::filesystem, whose code would be a tenth of the web edition.
+std::string AbsoluteFolderOf(const std::string& path) {
+    std::string whole = path;
+    if (whole.empty() || whole[0] != '/') {
+        char current[PATH_MAX];
+        if (::getcwd(current, sizeof current) == nullptr) return path;
+        whole = Joined(current, whole);
+    }
+    std::vector<std::string> parts;
+    bool endsAsFolder = false; // the path ends in "/", "/." or "/..": it names a folder
+    for (size_t at = 0; at <= whole.size();) {
+        size_t end = whole.find('/', at);
+        if (end == std::string::npos) end = whole.size();
+        std::string part = whole.substr(at, end - at);
+        endsAsFolder = part.empty() || part == "." || part == "..";
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!endsAsFolder) {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    if (!endsAsFolder && !parts.empty()) parts.pop_back();
+    std::string folder;
+    for (const std::string& part : parts)
+        folder += "/" + part;
+    return folder.empty() ? "/" : folder;
+}
+
+std::string MakePrivateFolder(std::string& reason) {
+    std::string base = "/tmp";
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != 0) {
+            base = value;
+            break;
+        }
+    }
+    std::string pattern = Joined(base, "quibbo-playback-XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        reason = base + ": " + std::strerror(errno);
+        return "";
+    }
+    return pattern;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return Joined(folder, name);
+}
+
+void RemovePrivateFolder(const std::string& folder) {
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            ::unlink(Joined(folder, entry->d_name).c_str());
+        }
+        ::closedir(listing);
+    }
+    ::rmdir(folder.c_str());
 }
 
 } // namespace platform::posix

@@ -74,4 +74,19 @@ bool MakeScoresFolder(const Folders& folders);
 // %APPDATA%\QUIBBO\quibbo.conf. Empty when there is no such folder (no home).
 std::string SettingsFileFor(const FolderFacts& facts);
 
+// The folder a path is in, made absolute from the current folder and without "." or "..", as
+// the system writes it (on Windows with its drive); the path itself when there is no current
+// folder.
+std::string AbsoluteFolderOf(const std::string& path);
+
+// A fresh folder of this process's own in the system's folder for temporary files; empty, with
+// what went wrong in reason, when none can be made.
+std::string MakePrivateFolder(std::string& reason);
+
+// Removes such a folder with the files in it.
+void RemovePrivateFolder(const std::string& folder);
+
+// A name in a folder, with the system's separator.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 } // namespace platform::posix

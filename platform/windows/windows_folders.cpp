@@ -6,7 +6,10 @@
 
 #include "platform/windows/windows_files.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -140,6 +143,37 @@ bool MakeScoresFolder(const Folders& folders) {
 
 std::string SettingsFileFor(const FolderFacts& facts) {
     return facts.appData.empty() ? "" : Joined(facts.appData, "QUIBBO\\quibbo.conf");
+}
+
+std::string AbsoluteFolderOf(const std::string& path) {
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(path, failed);
+    if (failed) return path;
+    return whole.lexically_normal().parent_path().string();
+}
+
+std::string MakePrivateFolder(std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quibbo-playback-%08x", static_cast<unsigned>(random()));
+        fs::path folder = base / name;
+        if (fs::create_directory(folder, error)) return folder.string();
+    }
+    reason = base.string() + (error ? ": " + error.message() : "");
+    return "";
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return Joined(folder, name);
+}
+
+void RemovePrivateFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace platform::posix
