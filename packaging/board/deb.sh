@@ -15,6 +15,8 @@ DESTDIR=$root cmake --install "$tree" --component board --prefix /usr >/dev/null
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/quibbo-board"
 gzip -9n "$root/usr/share/man/man1/quibbo-board.1"
 install -D -m 644 "$here/default" "$root/etc/default/quibbo-board"
+# The source's changelog, which Debian wants in every binary package of it.
+install -D -m 644 "$tree/packaging/changelog.gz" "$root/usr/share/doc/quibbo-board/changelog.gz"
 mkdir -p "$root/DEBIAN"
 for script in postinst prerm postrm; do
     install -m 755 "$here/$script" "$root/DEBIAN/$script"
@@ -38,7 +40,7 @@ Maintainer: ${maintainer:-The QUIBBO developers <quibbo@quibbo.invalid>}
 Installed-Size: $size
 Depends: $libs, adduser
 Suggests: postgresql
-Section: games
+Section: net
 Priority: optional
 Description: board of best runs for QUIBBO, each run played through before it is kept
  A small HTTP server for a community of QUIBBO players. A run is sent as the

@@ -3,7 +3,8 @@
 # validators, installing it with apt-get, starting the installed game from an empty folder with
 # a fresh home under a virtual X display (the window opens with its icon, Q ends the game with
 # 0, the best-scores list appears in the player's data folder, the start folder stays empty),
-# and removing it with apt-get, which leaves the player's scores.
+# and removing it with apt-get, which leaves the player's scores. Then the board's package:
+# installed, its server started as its own user, and purged.
 #
 # Usage: tests/package/check.sh [BUILD_DIR]  (default build; `make deb` builds the package
 # there). Installs its own tools; needs root for apt-get.
@@ -18,8 +19,10 @@ deb=$1
 work=$(mktemp -d /tmp/quibbo-package-XXXXXX)
 xvfb=""
 game=""
+board=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    [ -n "$board" ] && kill "$board" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -85,4 +88,52 @@ echo "played: a window with its icon, Q ended it with 0, the list is in the play
 apt remove quibbo
 [ ! -e /usr/games/quibbo ] || fail "/usr/games/quibbo is still there after apt-get remove"
 [ -f "$scores" ] || fail "removing the package took the player's scores"
+
+# The board's package: lintian, installed with its system user, the installed server started
+# as that user with the installed data files answers, and it stops on SIGTERM with 0; purging
+# takes the server and its user away.
+set -- "$build"/deb/quibbo-board_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "no single board package in $build/deb (make deb)"
+lintian --fail-on error "$1" || fail "lintian found errors in the board's package"
+if dpkg-query -W -f='${Status}' quibbo-board 2>/dev/null | grep -q "install ok installed"; then
+    apt purge quibbo-board
+fi
+apt install "$1"
+getent passwd quibbo-board >/dev/null || fail "installing the board made no quibbo-board user"
+man -w 1 quibbo-board >/dev/null || fail "man 1 quibbo-board finds no page"
+state=$(mktemp -d /tmp/quibbo-board-state-XXXXXX)
+chown quibbo-board:quibbo-board "$state"
+# setpriv, not runuser, so that the signal below reaches the server itself.
+setpriv --reuid=quibbo-board --regid=quibbo-board --init-groups \
+    /usr/bin/quibbo-board serve --data /usr/share/quibbo-board/data --db "$state/board.sqlite" \
+    --listen 127.0.0.1:0 2>"$work/board.err" &
+board=$!
+tries=0
+until port=$(sed -n 's/^quibbo-board: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/board.err") &&
+    [ -n "$port" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] && kill -0 "$board" 2>/dev/null ||
+        { cat "$work/board.err"; rm -rf "$state"; fail "the installed board did not start"; }
+    sleep 0.1
+done
+answers=$(python3 - "$port" <<'PY'
+import json, sys, urllib.request
+base = "http://127.0.0.1:%s" % sys.argv[1]
+health = urllib.request.urlopen(base + "/health", timeout=10)
+top = json.load(urllib.request.urlopen(base + "/top", timeout=10))
+print(health.status, type(top).__name__)
+PY
+) || { rm -rf "$state"; fail "the installed board did not answer"; }
+kill -TERM "$board"
+status=0
+wait "$board" || status=$?
+board=""
+[ -s "$state/board.sqlite" ] || { rm -rf "$state"; fail "the installed board made no database"; }
+rm -rf "$state"
+[ "$status" -eq 0 ] || fail "the installed board ended with exit code $status after SIGTERM"
+echo "board: installed, served as its own user (/health and /top: $answers), stopped with 0"
+apt purge quibbo-board
+[ ! -e /usr/bin/quibbo-board ] || fail "/usr/bin/quibbo-board is still there after purging"
+! getent passwd quibbo-board >/dev/null || fail "purging the board left its user"
+
 echo "passed: the package checked, installed, played and removed; the player's scores stay"
