@@ -6,19 +6,21 @@
 # A damaged list and a missing data file end with the same report and exit code as on Linux.
 #
 # Usage: smoke.sh WINDOWS_BUILD LINUX_BUILD. Exits 77 (skipped) without Wine, Xvfb, xdotool
-# or xwd, or without the Linux build's runner and screen check.
+# or xwd; fails without the Linux build's runner and screen check.
 set -eu
 winbuild=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
 wine=$here/tools/windows/wine-run.sh
-check=$build/platform/sdl/quibbo_screen_check
+check=$build/tests/desktop/quibbo_screen_check
 runner=$build/platform/headless/quibbo-headless
 for tool in wine Xvfb xdotool xwd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
+# make windows-test builds the Linux tree first, so a program missing there is a fault here,
+# not a reason to skip.
 for program in "$check" "$runner" "$build/quibbo-assets"; do
-    [ -x "$program" ] || { echo "skipped: $program is not built (make build)"; exit 77; }
+    [ -x "$program" ] || { echo "FAIL: $program is not built (make build)"; exit 1; }
 done
 
 work=$(mktemp -d /tmp/quibbo-windows-XXXXXX)
