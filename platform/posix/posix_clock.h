@@ -1,6 +1,7 @@
-// The timer source and time of day of a backend that runs in real time on a POSIX system (the
-// desktop): the PC's tick count and interval timer counter derived from the monotonic clock,
-// and sleeping until a moment on that clock.
+// The timer source and time of day of a backend that runs in real time (the desktop): the PC's
+// tick count and interval timer counter derived from the monotonic clock, and sleeping until a
+// moment on that clock. The system's three primitives at the end are posix_clock.cpp's or
+// windows_clock.cpp's; the rest is platform/host/real_time_clock.cpp, on top of them.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,11 @@ void RunClock();
 // Sleeps until the monotonic clock reaches the moment (an absolute deadline, so a late start
 // of the sleep does not make it end later), or returns at once when it has.
 void SleepUntilNanoseconds(uint64_t monotonic);
+
+// Nanoseconds since local midnight, from the wall clock.
+uint64_t LocalNanosecondsSinceMidnight();
+
+// Readies the sleeps before the clock's first reading (on Linux: no timer slack).
+void PrepareSleeps();
 
 } // namespace platform::posix

@@ -1,13 +1,9 @@
-// The clock on Windows: timer units from the performance counter, so the game's time never
-// jumps with the wall clock, and sleeps on a high-resolution waitable timer, which wakes within
-// a fraction of a millisecond where the ordinary timers wait for the next 1 or 15.6 ms tick.
-// The desktop's pacing re-reads the counter after every sleep (posix_clock.h's contract).
+// The clock's primitives on Windows: the performance counter as the monotonic clock, and sleeps
+// on a high-resolution waitable timer, which wakes within a fraction of a millisecond where the
+// ordinary timers wait for the next 1 or 15.6 ms tick. The desktop's pacing re-reads the counter
+// after every sleep (posix_clock.h's contract); platform/host/real_time_clock.cpp makes the
+// timer units.
 #include "platform/posix/posix_clock.h"
-
-#include "platform/backend.h"
-#include "platform/host/pausable_clock.h"
-#include "platform/host/timer_units.h"
-#include "platform/pc/timer.h"
 
 #include <windows.h>
 
@@ -20,11 +16,6 @@ namespace {
 
 constexpr uint64_t NanosecondsPerSecond = 1000000000;
 
-struct ClockStart {
-    uint64_t monotonic; // nanoseconds on the performance counter
-    uint64_t units;     // timer units since local midnight at that moment
-};
-
 uint64_t CounterFrequency() {
     static const uint64_t frequency = [] {
         LARGE_INTEGER value;
@@ -32,16 +23,6 @@ uint64_t CounterFrequency() {
         return static_cast<uint64_t>(value.QuadPart);
     }();
     return frequency;
-}
-
-// Nanoseconds since local midnight, from the precise system time.
-uint64_t LocalNanosecondsSinceMidnight() {
-    FILETIME utc, local;
-    GetSystemTimePreciseAsFileTime(&utc);
-    FileTimeToLocalFileTime(&utc, &local);
-    uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
-    constexpr uint64_t TicksPerDay = 864000000000; // 100 ns ticks
-    return ticks % TicksPerDay * 100;
 }
 
 // The timer the sleeps wait on: a high-resolution one where Windows has it (10 1803 on), an
@@ -59,23 +40,19 @@ HANDLE SleepTimer() {
     return timer;
 }
 
-ClockStart ReadStart() {
-    return ClockStart{MonotonicNanoseconds(), UnitsFromNs(LocalNanosecondsSinceMidnight())};
-}
-
-const ClockStart& Start() {
-    static const ClockStart start = ReadStart();
-    return start;
-}
-
-// The counter's nanoseconds less the time the timer units stood still.
-PausableClock<uint64_t> GameClock;
-
 } // namespace
 
-uint64_t StartOfDayUnits() {
-    return Start().units;
+// Nanoseconds since local midnight, from the precise system time.
+uint64_t LocalNanosecondsSinceMidnight() {
+    FILETIME utc, local;
+    GetSystemTimePreciseAsFileTime(&utc);
+    FileTimeToLocalFileTime(&utc, &local);
+    uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+    constexpr uint64_t TicksPerDay = 864000000000; // 100 ns ticks
+    return ticks % TicksPerDay * 100;
 }
+
+void PrepareSleeps() {}
 
 uint64_t MonotonicNanoseconds() {
     LARGE_INTEGER now;
@@ -84,15 +61,6 @@ uint64_t MonotonicNanoseconds() {
     uint64_t frequency = CounterFrequency();
     return count / frequency * NanosecondsPerSecond +
            count % frequency * NanosecondsPerSecond / frequency;
-}
-
-void StopClock() {
-    Start();
-    GameClock.Stop(MonotonicNanoseconds());
-}
-
-void RunClock() {
-    GameClock.Run(MonotonicNanoseconds());
 }
 
 void SleepUntilNanoseconds(uint64_t monotonic) {
@@ -108,15 +76,6 @@ void SleepUntilNanoseconds(uint64_t monotonic) {
     due.QuadPart = -static_cast<int64_t>((monotonic - now + 99) / 100);
     if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
         WaitForSingleObject(timer, INFINITE);
-}
-
-uint64_t ClockUnits() {
-    const ClockStart& start = Start();
-    return start.units + UnitsFromNs(GameClock.Read(MonotonicNanoseconds()) - start.monotonic);
-}
-
-void LocalTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    SplitTimeOfDay(LocalNanosecondsSinceMidnight() / 10000000, hour, minute, second, hundredths);
 }
 
 } // namespace platform::posix
