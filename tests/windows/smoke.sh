@@ -69,41 +69,8 @@ start_game() {
     game=$!
     find_window QUIBBO
 }
-expect_end() {
-    tries=0
-    while kill -0 "$game" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt $((${3:-20} * 10)) ] || fail "$1 did not end the game"
-        sleep 0.1
-    done
-    status=0
-    wait "$game" || status=$?
-    game=""
-    [ "$status" -eq "${2:-0}" ] || fail "$1 ended the game with exit code $status"
-}
-shot=0
-expect_screen() {
-    picture=$1 low=$2 high=$3 what=$4
-    tries=0
-    while :; do
-        shot=$((shot + 1))
-        file="$work/shots/$shot.xwd"
-        xwd -silent -id "$window" -out "$file" || fail "no screenshot of the window"
-        if result=$("$check" "$file" "$data/klotzo.pal" "$data/$picture" "$low" "$high"); then
-            echo "$what: $result"
-            return 0
-        fi
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || fail "$what: $result"
-        sleep 0.2
-    done
-}
-hold() {
-    xdotool keydown "$1"
-    sleep "${2:-0.3}"
-    xdotool keyup "$1"
-    sleep 0.2
-}
+# Wine's window answers more slowly than the desktop's own.
+end_seconds=20 screen_tries=100 hold_seconds=0.3 release_seconds=0.2
 
 # A list of zeros lets any game's score in, so the game asks for a name.
 for place in 1 2 3 4 5 6 7 8 9 10; do

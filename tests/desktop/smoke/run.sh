@@ -99,48 +99,6 @@ start_game() {
     # No window manager here: give the window the keyboard directly.
     xdotool windowfocus --sync "$window"
 }
-# Waits up to 15 seconds (or as many as given) for the game to end and checks its exit code
-# (0 unless given).
-expect_end() {
-    tries=0
-    while kill -0 "$game" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt $((${3:-15} * 10)) ] || fail "$1 did not end the game"
-        sleep 0.1
-    done
-    status=0
-    wait "$game" || status=$?
-    game=""
-    [ "$status" -eq "${2:-0}" ] || fail "$1 ended the game with exit code $status"
-}
-
-shot=0
-# Waits until the window shows the picture over at least the share given, up to 15 seconds
-# (or as many tries of a fifth of a second as given).
-expect_screen() {
-    picture=$1 low=$2 high=$3 what=$4 patience=${5:-75}
-    tries=0
-    while :; do
-        shot=$((shot + 1))
-        file="$work/shots/$shot.xwd"
-        xwd -silent -id "$window" -out "$file" || fail "no screenshot of the window"
-        if result=$("$check" "$file" "$data/klotzo.pal" "$data/$picture" "$low" "$high"); then
-            echo "$what: $result"
-            return 0
-        fi
-        tries=$((tries + 1))
-        [ $tries -lt "$patience" ] || fail "$what: $result"
-        kill -0 "$game" 2>/dev/null || fail "$what: the game has ended"
-        sleep 0.2
-    done
-}
-# Holds a key long enough for the play loop to see it (it looks once per 12.6 ms frame).
-hold() {
-    xdotool keydown "$1"
-    sleep "${2:-0.1}"
-    xdotool keyup "$1"
-    sleep 0.1
-}
 
 start_game
 expect_screen klotzo.vpc 0.80 1.00 "title screen"
