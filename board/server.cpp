@@ -291,7 +291,8 @@ int Serve(const ServerSettings& settings, Store& store) {
         std::string error;
         if (res.status >= 400) {
             Json body = Json::parse(res.body, nullptr, false);
-            if (body.is_object() && body.contains("error")) error = " " + body["error"].dump();
+            if (body.is_object() && body.contains("error"))
+                error.append(" ").append(body["error"].dump());
         }
         std::fprintf(stderr, "%s %s %s %d %.1fms%s\n", Printable(req.remote_addr).c_str(),
                      Printable(req.method).c_str(), Printable(req.path).c_str(), res.status, ms,

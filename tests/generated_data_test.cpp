@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(GeneratedData, FontHasSeventyFiveYellowGlyphsSevenWideInkedInEightRows) {
     std::vector<uint8_t> font = Data("yellow.fnx");
     ASSERT_EQ(palette.size(), 768u);
     size_t at = 0;
-    std::set<std::vector<uint8_t>> shapes;
+    std::set<std::string> shapes;
     std::set<uint8_t> colours;
     for (int n = 1; n <= 75; ++n) {
         ASSERT_LE(at + 4, font.size()) << "glyph " << n;
@@ -158,7 +159,8 @@ TEST(GeneratedData, FontHasSeventyFiveYellowGlyphsSevenWideInkedInEightRows) {
         // Name entry erases and restores 8 rows of a cell: ink below them would stay behind.
         for (size_t i = 8u * width; i < pixels.size(); ++i)
             EXPECT_EQ(pixels[i], 0) << "glyph " << n << " inks row " << i / width;
-        EXPECT_TRUE(shapes.insert(pixels).second) << "glyph " << n << " repeats another";
+        EXPECT_TRUE(shapes.insert(std::string(pixels.begin(), pixels.end())).second)
+            << "glyph " << n << " repeats another";
         for (uint8_t p : pixels) {
             if (p == 0) continue;
             colours.insert(p);

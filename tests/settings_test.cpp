@@ -17,7 +17,7 @@ using platform::WriteSettings;
 std::string Names(const std::vector<const platform::KeyInfo*>& keys) {
     std::string text;
     for (const platform::KeyInfo* key : keys)
-        text += (text.empty() ? "" : " ") + std::string(key->name);
+        text.append(text.empty() ? "" : " ").append(key->name);
     return text;
 }
 

@@ -59,8 +59,8 @@ class TitleMenuTest : public HeadlessTest {
             FontGlyphs[n].height = 2;
             std::memset(FontGlyphs[n].pixels, n, 6);
         }
-        std::vector<uint8_t> picture = {0x40, 0x01, 200, 0};
-        picture.resize(4 + 64000, Backdrop);
+        std::vector<uint8_t> picture(4 + 64000, Backdrop);
+        picture[0] = 0x40, picture[1] = 0x01, picture[2] = 200, picture[3] = 0;
         WriteFileBytes("klotzo.vpc", picture);
         std::memset(HighScoreTable, 0, sizeof HighScoreTable);
         for (uint8_t place = 1; place <= 10; ++place)

@@ -47,7 +47,7 @@ std::string OptionHelpLines(const char* name, const char* argument, const char* 
     if (argument != nullptr) text += std::string(" ") + argument;
     // A name that reaches the help's column gets a line of its own.
     if (text.size() + 2 > column)
-        text += "\n" + std::string(column, ' ');
+        text.append(1, '\n').append(column, ' ');
     else
         text.resize(column, ' ');
     for (const char* c = help; *c != 0; ++c) {

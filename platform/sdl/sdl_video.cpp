@@ -306,7 +306,7 @@ void SkipUnreachableWayland() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (std::strcmp(driver, "wayland") == 0 || ShowsNothing(driver)) continue;
-        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        drivers.append(drivers.empty() ? "" : ",").append(driver);
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
