@@ -4,13 +4,16 @@
 # prefix of its own, in a folder with a read-only list, and in a folder that the player may not
 # write. As on Linux, the read-only list stops the game where it loads the list with error 5 and
 # stays as it was; in the folder the player may not write, the player's own list is saved in
-# place and nothing else appears.
+# place and nothing else appears. Then the installer for the player alone (/CurrentUser),
+# without administrator rights: into the player's own programs folder with a Start-menu entry
+# of theirs, nothing in Program Files, and its uninstaller takes it all away again.
 #
-# Usage: player.sh QUIBBO_HEADLESS.exe DATA_DIR. Exits 77 (skipped) without Wine, or as root
-# without setpriv.
+# Usage: player.sh QUIBBO_HEADLESS.exe DATA_DIR SETUP.exe. Exits 77 (skipped) without Wine, or
+# as root without setpriv.
 set -eu
 runner=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$(cd "$2" && pwd)
+setup=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 command -v wine >/dev/null 2>&1 || { echo "skipped: wine is not installed"; exit 77; }
 as=""
 if [ "$(id -u)" -eq 0 ]; then
@@ -47,12 +50,15 @@ folder() {
     cp "$work/zeros.hgh" "$work/$1/scores.hgh"
     [ -z "$as" ] || chown 65534:65534 "$work/$1/scores.hgh"
 }
+# A command as the player, in the player's own Wine prefix.
+as_player() {
+    $as env -i HOME="$work/home" PATH=/usr/bin:/bin WINEPREFIX="$work/home/wine" \
+        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
+}
 play() {
     status=0
-    (cd "$work/$1" && $as env -i HOME="$work/home" PATH=/usr/bin:/bin \
-        WINEPREFIX="$work/home/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
-        wine "$(basename "$runner")" --keys name.keys >"$work/$1.out" 2>"$work/$1.err") ||
-        status=$?
+    (cd "$work/$1" && as_player wine "$(basename "$runner")" --keys name.keys \
+        >"$work/$1.out" 2>"$work/$1.err") || status=$?
     # Wine's own lines (its first start in a fresh prefix) are not the game's.
     grep -v '^wine: ' "$work/$1.err" >"$work/$1.game-err" || true
 }
@@ -80,4 +86,38 @@ play locked
 [ "$(ls -A "$work/locked")" = "$before" ] ||
     fail "a folder the player may not write: $(ls -A "$work/locked")"
 echo "a folder the player may not write: the name saved in place, nothing beside it"
+
+# The installer for the player alone, silently, and its uninstaller.
+cp "$setup" "$work/setup.exe"
+status=0
+(cd "$work" && as_player sh -c 'wine setup.exe /S /CurrentUser && wineserver -w') \
+    >"$work/setup.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the installer for the player alone: exit code $status"
+user=$(cd "$work/home/wine/drive_c/users" && ls | grep -vx Public | head -n 1)
+profile="$work/home/wine/drive_c/users/$user"
+programs="$profile/AppData/Local/Programs/QUIBBO"
+for name in quibbo.exe SDL2.dll uninstall.exe data/klotzo.pal data/klotzo.vpc; do
+    [ -f "$programs/$name" ] || fail "the installer for the player alone: no $name in $programs"
+done
+menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+[ -f "$menu/QUIBBO.lnk" ] || fail "the installer for the player alone: no Start-menu entry"
+! find "$work/home/wine/drive_c/Program Files" "$work/home/wine/drive_c/Program Files (x86)" \
+    -iname 'quibbo*' 2>/dev/null | grep -q . || fail "the player's install wrote into Program Files"
+as_player wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QUIBBO' \
+    >"$work/reg.out" 2>&1 || fail "no entry of the player's in the installed programs"
+echo "the installer for the player alone: the player's programs folder and Start menu"
+status=0
+(cd "$work" && as_player sh -c 'wine "$1" /S /CurrentUser && wineserver -w' sh \
+    "C:\\users\\$user\\AppData\\Local\\Programs\\QUIBBO\\uninstall.exe") \
+    >"$work/uninstall.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the player's uninstaller: exit code $status"
+tries=0
+while [ -e "$programs/quibbo.exe" ] || [ -e "$menu/QUIBBO.lnk" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || fail "the player's uninstaller left $(ls "$programs" "$menu" 2>&1)"
+    sleep 0.1
+done
+! as_player wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QUIBBO' \
+    >"$work/reg.out" 2>&1 || fail "the player's uninstaller left its entry in the installed programs"
+echo "the player's uninstaller: the program, its Start-menu entry and its entry are gone"
 echo "passed: the Windows edition's files as an ordinary player"
