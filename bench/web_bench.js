@@ -140,6 +140,32 @@ function wellColumnsScript() {
   return columns;
 }
 
+// The mean frame period of play from the page's record of its sleeps ([the frame's end, the
+// moment the sleep woke]): a frame ends when the last of its sleeps wakes and the game's next
+// reading of the clock finds the count passed. Only runs one period apart count; the gaps
+// between games are left out (a line clear's steps are three periods long and end a run too).
+function figurePeriod(which, sleeps) {
+  const frames = []; // the last wake of each frame's sleeps, which share their end
+  for (let i = 0; i < sleeps.length; i++) {
+    if (i > 0 && Math.abs(sleeps[i][0] - sleeps[i - 1][0]) <= 1) frames[frames.length - 1] = sleeps[i][1];
+    else frames.push(sleeps[i][1]);
+  }
+  let spanMs = 0;
+  let count = 0;
+  for (let i = 1; i < frames.length; i++) {
+    const period = frames[i] - frames[i - 1];
+    if (period < 2 * FrameMs) {
+      spanMs += period;
+      count++;
+    }
+  }
+  const meanUnits = spanMs / count * 1193182 / 1000;
+  figure(`web mean frame period${which} over ${count} frames`, Math.round(meanUnits * 10) / 10,
+         'timer units', '');
+  figure(`web mean frame period${which}, off by`,
+         Math.round(Math.abs(meanUnits - 15000) / 15000 * 100000) / 1000, '%', '<= 0.05');
+}
+
 async function main() {
   let bytes = 0;
   for (const name of fs.readdirSync(site)) bytes += fs.statSync(path.join(site, name)).size;
@@ -263,23 +289,22 @@ async function main() {
     const { profile } = await cdp.send('Profiler.stop');
     console.log('web profile of ten seconds of play, self time: ' + topFunctions(profile, 8));
 
-    // The frames of play, in runs one period apart; the gaps between games are left out (a line
-    // clear's steps are three periods long and end a run too).
-    const ends = await page.evaluate(() => window.quibboPage.waitEnds);
-    // One frame's waits (the sleep, then the turns of its last stretch) share their end.
-    const distinct = ends.filter((end, i) => i === 0 || end - ends[i - 1] > 1);
-    let spanMs = 0;
-    let frames = 0;
-    for (let i = 1; i < distinct.length; i++) {
-      const period = distinct[i] - distinct[i - 1];
-      if (period < 2 * FrameMs) {
-        spanMs += period;
-        frames++;
-      }
+    figurePeriod('', await page.evaluate(() => window.quibboPage.waitEnds));
+
+    // The same without cross-origin isolation, where the page's clock steps by 0.1 ms and its
+    // sleeps are timers of whole milliseconds.
+    const plain = await web.serve(site, true);
+    try {
+      const other = await web.openPage(browser, plain.url, errors);
+      await web.waitForMenu(other);
+      await other.evaluate(() => { window.quibboPage.waitEnds = []; });
+      await other.keyboard.press('p');
+      await other.waitForTimeout(20000);
+      figurePeriod(', not isolated', await other.evaluate(() => window.quibboPage.waitEnds));
+      await other.close();
+    } finally {
+      plain.stop();
     }
-    const meanUnits = spanMs / frames * 1193182 / 1000;
-    figure(`web mean frame period over ${frames} frames`, Math.round(meanUnits * 10) / 10, 'timer units', '');
-    figure('web mean frame period, off by', Math.round(Math.abs(meanUnits - 15000) / 15000 * 100000) / 1000, '%', '<= 0.05');
   } finally {
     await browser.close();
     server.stop();

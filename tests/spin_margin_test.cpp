@@ -54,4 +54,32 @@ TEST(SpinMargin, SettlesNearTheSmallestOnAPunctualMachineAndTheLargestOnALateOne
     }
 }
 
+TEST(SpinMargin, TheMedianRuleStepsTowardsTheLatenessAndSettlesAtItsMedian) {
+    constexpr uint64_t Step = 10'000;
+    constexpr uint64_t Most = 1'000'000;
+    struct Case {
+        uint64_t margin;
+        uint64_t lateness;
+        uint64_t next;
+    };
+    const Case cases[] = {
+        {300'000, 300'001, 310'000},
+        {300'000, 300'000, 290'000},
+        {300'000, 0, 290'000},
+        {Most - 5'000, Most, Most},
+        {5'000, 0, 0},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::NextMedianMargin(c.margin, c.lateness, Step, Most), c.next)
+            << c.margin << " " << c.lateness;
+    }
+    // Wake-ups 0.1 ms late four times in five and 0.9 ms late once: the median, not the tail.
+    uint64_t margin = 600'000;
+    for (int i = 0; i < 500; ++i)
+        margin = platform::NextMedianMargin(margin, i % 5 == 0 ? 900'000 : 100'000, Step, Most);
+    EXPECT_GE(margin, 90'000u);
+    EXPECT_LE(margin, 130'000u);
+}
+
 } // namespace

@@ -11,4 +11,9 @@ uint64_t NextSpinMargin(uint64_t margin, uint64_t lateness, uint64_t smallest, u
     return margin - (margin - smallest) / 64;
 }
 
+uint64_t NextMedianMargin(uint64_t margin, uint64_t lateness, uint64_t step, uint64_t largest) {
+    if (lateness > margin) return margin + step < largest ? margin + step : largest;
+    return margin > step ? margin - step : 0;
+}
+
 } // namespace platform

@@ -14,4 +14,12 @@ namespace platform {
 uint64_t NextSpinMargin(uint64_t marginNs, uint64_t latenessNs, uint64_t smallestNs,
                         uint64_t largestNs);
 
+// The margin for a backend whose clock carries a late wake-up into the next wait
+// (wait_carry.h), so that lateness costs only its own frame's moment and not the schedule: a
+// step nearer the lateness after each wake-up, within the largest. It settles at the median
+// lateness, where half the wake-ups leave a short last stretch and half come a little late,
+// which spends far less time awake than covering the tail does.
+uint64_t NextMedianMargin(uint64_t marginNs, uint64_t latenessNs, uint64_t stepNs,
+                          uint64_t largestNs);
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/host/timer_units.h"
+#include "platform/host/wait_carry.h"
 #include "platform/pc/timer.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_pause.h"
@@ -26,11 +27,28 @@ const ClockStart& Start() {
     return start;
 }
 
+// The page's own clock in units, before the carry.
+uint64_t PageUnits() {
+    const ClockStart& start = Start();
+    return start.units + UnitsFromMs(ClockMilliseconds() - start.now);
+}
+
+WaitCarry Carry(UnitsFromMs(LargestCarryMs));
+
 } // namespace
 
 uint64_t ClockUnits() {
-    const ClockStart& start = Start();
-    return start.units + UnitsFromMs(ClockMilliseconds() - start.now);
+    return Carry.Read(PageUnits());
+}
+
+void NoteWait(int32_t units) {
+    Carry.Waiting(units);
+}
+
+double MsUntilWaitEnd() {
+    uint64_t end = Carry.HostEnd();
+    uint64_t now = PageUnits();
+    return end > now ? MsFromUnits(end - now) : 0.0;
 }
 
 } // namespace platform::web

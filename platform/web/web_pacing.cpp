@@ -28,9 +28,8 @@ double MarginMilliseconds() {
 
 void PaceWait(int32_t units) {
     if (units <= 0) return;
-    double remaining = MsFromUnits(static_cast<uint64_t>(units));
-    // Where the wait ends on the game's clock, which stands still while the game is paused.
-    double end = ClockMilliseconds() + remaining;
+    NoteWait(units);
+    double remaining = MsUntilWaitEnd();
     // The last stretch: the caller's next readings end the wait. Until its last moments the
     // browser gets its turn at every reading, so that a key pressed now is in the game's state
     // when the next frame looks at it, as a key is on the PC.
@@ -56,13 +55,13 @@ void PaceWait(int32_t units) {
         EndPause();
     }
     double now = emscripten_get_now();
-    double realEnd = now + (end - ClockMilliseconds());
+    double realEnd = now + MsUntilWaitEnd();
     double wake = realEnd - MarginMilliseconds();
     if (wake <= now) return; // drawing and keys took the time there was
     web_sleep_until(wake, realEnd, GameOwnsKeyboard() ? 1 : 0);
     double late = emscripten_get_now() - wake;
     uint64_t latenessNs = late > 0 ? static_cast<uint64_t>(late * 1e6) : 0;
-    MarginNs = NextSpinMargin(MarginNs, latenessNs, SmallestSpinMarginNs, LargestSpinMarginNs);
+    MarginNs = NextMedianMargin(MarginNs, latenessNs, SpinMarginStepNs, LargestSpinMarginNs);
     DrainEvents();
 }
 

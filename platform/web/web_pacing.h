@@ -1,17 +1,18 @@
 // The web edition's idle hint: how the game's busy waits give the browser its turn. A wait
 // sleeps until a margin before its end and leaves the rest to the caller's own readings of the
-// timer, which end it exactly; the margin follows how late the browser's timers wake.
+// timer, which end it; the margin follows how late the browser's timers wake.
 #pragma once
 
 #include <cstdint>
 
 namespace platform::web {
 
-// The bounds of the margin and where it starts, in nanoseconds (platform/host/spin_margin.h): the
-// browser's timers are less punctual than the desktop's sleeps.
-constexpr uint64_t FirstSpinMarginNs = 500000;
-constexpr uint64_t SmallestSpinMarginNs = 50000;
-constexpr uint64_t LargestSpinMarginNs = 2000000;
+// The margin: where it starts, how far one wake-up moves it and its largest, in nanoseconds
+// (platform/host/spin_margin.h). The clock carries what a wake-up is late (web_clock.h), so the
+// margin only follows the median lateness of the browser's timers.
+constexpr uint64_t FirstSpinMarginNs = 300000;
+constexpr uint64_t SpinMarginStepNs = 10000;
+constexpr uint64_t LargestSpinMarginNs = 1000000;
 
 // The end of a wait that the game's readings alone cover, without giving the browser its turn:
 // a turn takes a few hundredths of a millisecond and could end the wait late.

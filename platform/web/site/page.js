@@ -61,9 +61,14 @@
   // millisecond; elsewhere a timer, which counts whole milliseconds.
   const cell = self.crossOriginIsolated && typeof Atomics.waitAsync === 'function'
     ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  page.waitEnds = null; // when an array: the end of every frame of play is appended (benchmarks)
+  // When an array: for every sleep of play, the end of its frame and the moment it woke are
+  // appended (benchmarks).
+  page.waitEnds = null;
   page.sleepUntil = (moment, end, play, wake) => {
-    if (page.waitEnds && play) page.waitEnds.push(end);
+    if (page.waitEnds && play) {
+      const ends = page.waitEnds, woken = wake;
+      wake = () => { ends.push([end, performance.now()]); woken(); };
+    }
     const span = moment - performance.now();
     if (span <= 0) {
       hop(wake);
