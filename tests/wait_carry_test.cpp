@@ -49,11 +49,13 @@ std::vector<uint64_t> FrameEnds(const Page& page, int frames) {
             uint64_t missing = FrameUnits - (game - mark);
             carry.Waiting(static_cast<int32_t>(missing));
             uint64_t hostEnd = page.carried ? carry.HostEnd() : game + missing;
-            uint64_t late = static_cast<uint64_t>(frame) == page.stallFrame ? page.stallUnits
-                                                                           : page.lateUnits;
+            uint64_t late =
+                static_cast<uint64_t>(frame) == page.stallFrame ? page.stallUnits : page.lateUnits;
             // Asleep until the host's clock shows the end, then however late the page wakes.
-            if (now < hostEnd) now = hostEnd + late;
-            else now += 3;
+            if (now < hostEnd)
+                now = hostEnd + late;
+            else
+                now += 3;
         }
         ends.push_back(now);
     }
@@ -93,9 +95,12 @@ TEST(WaitCarry, AStallLongerThanTheLargestCarryMakesItsFrameLateAndTheNextShortB
     std::vector<uint64_t> ends = FrameEnds(page, 200);
     for (size_t i = 1; i < ends.size(); ++i) {
         uint64_t period = ends[i] - ends[i - 1];
-        if (i == 100) EXPECT_NEAR(period, FrameUnits + 12000, 12.0);
-        else if (i == 101) EXPECT_NEAR(period, FrameUnits - LargestUnits, 12.0);
-        else EXPECT_NEAR(period, FrameUnits, 12.0) << i;
+        if (i == 100)
+            EXPECT_NEAR(period, FrameUnits + 12000, 12.0);
+        else if (i == 101)
+            EXPECT_NEAR(period, FrameUnits - LargestUnits, 12.0);
+        else
+            EXPECT_NEAR(period, FrameUnits, 12.0) << i;
     }
 }
 

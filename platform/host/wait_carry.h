@@ -11,7 +11,7 @@
 namespace platform {
 
 class WaitCarry {
-public:
+  public:
     // No more than `largestUnits` is carried: a wake-up later than that (a stall of the page)
     // makes its frame late, as anywhere else, rather than the following frames short.
     explicit WaitCarry(uint64_t largestUnits) : largest_(largestUnits) {}
@@ -27,7 +27,7 @@ public:
     // The host's clock at the end of the wait under way: where to sleep until.
     uint64_t HostEnd() const { return end_ + carried_; }
 
-private:
+  private:
     uint64_t largest_;
     uint64_t carried_ = 0; // how far the game's clock is behind the host's
     uint64_t last_ = 0;    // the game's last reading
