@@ -185,7 +185,7 @@ test('a run is recorded, offered for download, and the headless runner plays it 
     await page.keyboard.up(key);
     await page.waitForTimeout(100);
   }
-  await page.waitForTimeout(500);
+  await page.waitForFunction(() => window.quibboPage.screen === 'name');
   await page.keyboard.type('Web', { delay: 120 });
   await page.keyboard.press('Enter');
   await web.waitForMenu(page);
@@ -393,21 +393,32 @@ function plantValue({ name = 'scores.hgh', value = null, version = 1, store = tr
 }
 
 // What the page's database holds under a name, as bytes (null: nothing).
-function storedBytes(target, name = 'scores.hgh') {
-  return target.evaluate((name) => new Promise((resolve) => {
-    const request = indexedDB.open('quibbo', 1);
-    request.onsuccess = () => {
-      if (!request.result.objectStoreNames.contains('files')) {
-        request.result.close();
-        return resolve(null);
-      }
-      const get = request.result.transaction('files').objectStore('files').get(name);
-      get.onsuccess = () => {
-        request.result.close();
-        resolve(get.result instanceof Uint8Array ? Array.from(get.result) : null);
+async function storedBytes(target, name = 'scores.hgh') {
+  // An open that the browser refuses or leaves unanswered for a moment (while it clears the
+  // site's data, on a busy machine) is tried again rather than waited for forever.
+  for (let attempt = 1; ; attempt++) {
+    const result = await target.evaluate((name) => new Promise((resolve) => {
+      setTimeout(() => resolve({ failed: 'no answer within 5 s' }), 5000);
+      const request = indexedDB.open('quibbo', 1);
+      request.onerror = () => resolve({ failed: String(request.error) });
+      request.onblocked = () => resolve({ failed: 'blocked' });
+      request.onsuccess = () => {
+        if (!request.result.objectStoreNames.contains('files')) {
+          request.result.close();
+          return resolve({ bytes: null });
+        }
+        const get = request.result.transaction('files').objectStore('files').get(name);
+        get.onerror = () => resolve({ failed: String(get.error) });
+        get.onsuccess = () => {
+          request.result.close();
+          resolve({ bytes: get.result instanceof Uint8Array ? Array.from(get.result) : null });
+        };
       };
-    };
-  }), name);
+    }), name);
+    if (!result.failed) return result.bytes;
+    assert.ok(attempt < 10, `the page's database cannot be read: ${result.failed}`);
+    await target.waitForTimeout(250);
+  }
 }
 
 // A game ended with Esc at once; on a list of zeros, where any score earns a line, a name is
@@ -419,7 +430,7 @@ async function shortGame(target, name = null) {
   await target.waitForTimeout(100);
   await target.keyboard.up('Escape');
   if (name !== null) {
-    await target.waitForTimeout(500);
+    await target.waitForFunction(() => window.quibboPage.screen === 'name');
     await target.keyboard.type(name, { delay: 60 });
     await target.keyboard.press('Enter');
   }
@@ -726,7 +737,7 @@ test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, t
   await hold([['w', 150], ['Escape', 100]]);
   // The list an earlier test left may ask for a name: an empty one will do (the title screen
   // takes no Enter).
-  await page.waitForTimeout(500);
+  await page.waitForFunction(() => window.quibboPage.screen !== 'play');
   await page.keyboard.press('Enter');
   await web.waitForMenu(page);
   await page.keyboard.press('q');
