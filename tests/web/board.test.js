@@ -85,9 +85,10 @@ test('a game sent from the end screen is on the board page, with its recording',
     await page.waitForTimeout(300);
   }
   await page.keyboard.up('ArrowDown');
-  await page.waitForTimeout(500);
+  // Name entry, or the title when the score earned no place.
+  await page.waitForFunction(() => window.quibboPage.screen === 'name' || window.quibboPage.waitingForKey);
   let typed = '';
-  if (!(await page.evaluate(() => window.quibboPage.waitingForKey))) {
+  if (await page.evaluate(() => window.quibboPage.screen === 'name')) {
     typed = 'Web';
     await page.keyboard.type(typed);
     await page.keyboard.press('Enter');
