@@ -357,9 +357,10 @@ async function storagePage({ plant = null, plantArg = null, quota = null, init =
   own.on('pageerror', (error) => errors.push('storage page error: ' + error.message));
   own.on('console', (message) => {
     // A storage page is closed while its service worker may still be fetching the site, or
-    // with storage that refuses the worker's copy; Chromium then logs this line of its own
-    // about the worker, which is no error of the page's.
-    if (message.text() === 'Service worker went to a bad state unexpectedly.') return;
+    // with storage that refuses the worker's copy; Chromium then logs one of these lines of its
+    // own about the worker, which is no error of the page's.
+    if (['Service worker went to a bad state unexpectedly.',
+         'An unknown error occurred when fetching the script.'].includes(message.text())) return;
     if (message.type() === 'error') errors.push('storage console: ' + message.text());
   });
   if (init) await own.addInitScript(init);

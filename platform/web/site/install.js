@@ -30,7 +30,11 @@
     });
     let outcome = null;
     while (outcome === null) {
-      if (registration.waiting) registration.waiting.postMessage('take-over');
+      // The registration asked afresh each time: the worker object of an earlier answer can go
+      // deaf for good.
+      const current = await navigator.serviceWorker.getRegistration();
+      if (current && current.waiting) current.waiting.postMessage('take-over');
+      if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('pass-take-over');
       outcome = await Promise.race([tookOver, new Promise((r) => setTimeout(() => r(null), 250))]);
     }
     if (outcome) {

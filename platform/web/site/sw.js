@@ -48,6 +48,10 @@ self.addEventListener('activate', (event) => {
 // The page asks a waiting build to take over when it starts, before any game.
 self.addEventListener('message', (event) => {
   if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
+  // The running build passes the word on to a waiting one, since the page's own word to a
+  // waiting worker can go unheard.
+  if (event.data === 'pass-take-over' && self.registration.waiting)
+    self.registration.waiting.postMessage('take-over');
 });
 
 self.addEventListener('fetch', (event) => {
