@@ -1,5 +1,7 @@
 #include "board/client.h"
 
+#include "platform/host/limits.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -8,9 +10,6 @@
 
 namespace board {
 namespace {
-
-// The longest recording sent: the board's own limit.
-constexpr std::streamsize MaxRecordingBytes = 2 << 20;
 
 // scheme://host[:port] and the path before /runs, from a board's address.
 bool SplitAddress(const std::string& url, std::string& origin, std::string& path) {
@@ -38,7 +37,7 @@ int SubmitRecording(const std::string& file, const std::string& url, const std::
     std::ostringstream text;
     text << in.rdbuf();
     std::string body = text.str();
-    if (static_cast<std::streamsize>(body.size()) > MaxRecordingBytes) {
+    if (body.size() > platform::MaxBoardRecordingBytes) {
         message = file + " is larger than a board takes";
         return SubmitRefused;
     }

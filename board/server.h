@@ -5,6 +5,7 @@
 
 #include "board/playback.h"
 #include "board/store.h"
+#include "platform/host/limits.h"
 
 #include <cstddef>
 #include <string>
@@ -14,10 +15,10 @@ namespace board {
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 8080;
-    size_t maxRecordingBytes = 2u << 20; // a long real run is under 100 KB
-    int runsPerMinute = 20;              // POST /runs from one address
-    int maxTop = 100;                    // the largest limit of GET /top
-    double queueSeconds = 20;            // the longest a run waits for its turn to be checked
+    size_t maxRecordingBytes = platform::MaxBoardRecordingBytes;
+    int runsPerMinute = 20;   // POST /runs from one address
+    int maxTop = 100;         // the largest limit of GET /top
+    double queueSeconds = 20; // the longest a run waits for its turn to be checked
     CheckLimits limits;
     ReleaseData data;
     std::string scratch; // the board's own folder for a playback's best scores

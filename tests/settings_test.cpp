@@ -1,5 +1,7 @@
 #include "platform/host/settings.h"
 
+#include "platform/host/pause_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,24 +159,27 @@ TEST(Settings, AFreshFileIsCommentedAndReadsBackAsTheSettings) {
     EXPECT_TRUE(reading.settings == settings);
 }
 
-TEST(Settings, InPlayABoundKeyDeliversItsActionAndAKeyBoundAwayNothing) {
-    Settings wasd = ReadSettings("[keys]\nleft = A\nright = D\nturn = W, Up\ndrop = S\n").settings;
+// The one rule of the file, the desktop's screen and the web page's panel: the keys that pause
+// a game are the pause keys' own, and a place without a name cannot be written down.
+TEST(Settings, TheKeysThatPauseAndThoseWithoutANameCannotBeBound) {
+    using platform::Unbindable;
     struct Case {
-        const char* pressed;
-        const char* delivered; // nullptr: nothing reaches the game
+        const platform::KeyInfo* key;
+        Unbindable why;
+        bool pauses;
     };
-    for (Case c :
-         {Case{"A", "Left"}, Case{"D", "Right"}, Case{"W", "Up"}, Case{"Up", "Up"},
-          Case{"S", "Down"}, Case{"Esc", "Esc"}, Case{"Left", nullptr}, Case{"KP4", nullptr},
-          Case{"Down", nullptr}, Case{"Space", "Space"}, Case{"P", "P"}}) {
-        const platform::KeyInfo* got = platform::PlayKeyFor(wasd, *FindKey(c.pressed));
-        EXPECT_EQ(got, c.delivered ? FindKey(c.delivered) : nullptr) << c.pressed;
+    const Case cases[] = {{FindKey("P"), Unbindable::Pauses, true},
+                          {&platform::PauseKey(), Unbindable::Unnamed, true},
+                          {platform::KeyAtPosition("PrintScreen"), Unbindable::Unnamed, false},
+                          {FindKey("A"), Unbindable::No, false},
+                          {FindKey("F1"), Unbindable::No, false},
+                          {FindKey("Esc"), Unbindable::No, false}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.key, nullptr);
+        EXPECT_EQ(platform::WhyUnbindable(c.key), c.why) << c.key->position;
+        EXPECT_EQ(platform::PausesPlay(*c.key), c.pauses) << c.key->position;
     }
-    // The defaults deliver every key as it is.
-    for (const char* name : {"Left", "KP4", "Up", "Esc", "A"})
-        EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), *FindKey(name)), FindKey(name));
-    EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), PadButton::South), FindKey("Up"));
-    EXPECT_EQ(platform::PlayKeyFor(DefaultSettings(), PadButton::Start), nullptr);
+    EXPECT_EQ(platform::WhyUnbindable(nullptr), Unbindable::Unnamed);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/script.h"
+#include "platform/host/limits.h"
 #include "platform/host/recorded_run.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/system.h"
@@ -21,9 +22,6 @@
 namespace {
 
 constexpr int UsageExitCode = 2;
-// The largest key script read: far above one that fills the runner's 65536 events, so that
-// /dev/zero or a pipe without end is refused before memory runs out.
-constexpr size_t MaxScriptBytes = 16u << 20;
 
 // A playback keeps its best scores in a copy of its own.
 void UseScoresFile(const std::string& path) {
@@ -58,13 +56,14 @@ std::vector<char> ReadScript(const std::string& path) {
     bool tooLarge = false;
     while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text.insert(text.end(), buffer, buffer + got);
-        tooLarge = text.size() > MaxScriptBytes;
+        tooLarge = text.size() > platform::MaxKeyScriptBytes;
     }
     bool failed = std::ferror(file) != 0;
     if (!standardInput) std::fclose(file);
     if (tooLarge)
         Usage((standardInput ? std::string("standard input") : path) +
-              " is larger than any key script: at most " + std::to_string(MaxScriptBytes >> 20) +
+              " is larger than any key script: at most " +
+              std::to_string(platform::MaxKeyScriptBytes >> 20) +
               " MiB are read (the runner holds at most 65536 events)");
     if (failed) Usage("cannot read " + path);
     return text;

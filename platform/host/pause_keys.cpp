@@ -1,6 +1,7 @@
 #include "platform/host/pause_keys.h"
 
 #include "platform/backend.h"
+#include "platform/host/keys.h"
 
 namespace platform {
 namespace {
@@ -13,24 +14,29 @@ bool IsGameKey(uint8_t code) {
     return code == 0x01 || code == 0x48 || code == 0x4B || code == 0x4D || code == 0x50;
 }
 
+// A press that pauses and goes on: Pause, whose whole sequence, led by E1h, comes on the press
+// (with Ctrl it is Break, E0h 46h), or P's make code alone.
+bool IsPausePress(const uint8_t* bytes, int count) {
+    return bytes[0] == 0xE1 || (count == 1 && bytes[0] == 0x19);
+}
+
 } // namespace
 
 PauseKeyAction PauseKeyPress(const uint8_t* bytes, int count, bool repeat) {
     if (count <= 0) return PauseKeyAction::Play;
-    // Pause sends its whole sequence, led by E1h, on the press; with Ctrl it is Break, E0h 46h.
     bool pause = bytes[0] == 0xE1;
     uint8_t code = bytes[count - 1];
     if (!pause && (code & 0x80) != 0) return PauseKeyAction::Play; // a release
-    bool p = !pause && count == 1 && code == 0x19;
+    bool pausing = IsPausePress(bytes, count);
     if (!KeyPaused()) {
-        if ((pause || p) && !repeat) {
+        if (pausing && !repeat) {
             Paused = true;
             return PauseKeyAction::Pause;
         }
         return PauseKeyAction::Play;
     }
     if (repeat) return PauseKeyAction::Drop;
-    if (pause || p) {
+    if (pausing) {
         Paused = false;
         return PauseKeyAction::GoOn;
     }
@@ -39,6 +45,12 @@ PauseKeyAction PauseKeyPress(const uint8_t* bytes, int count, bool repeat) {
         return PauseKeyAction::GoOnAndPlay;
     }
     return PauseKeyAction::Drop;
+}
+
+bool PausesPlay(const KeyInfo& key) {
+    uint8_t bytes[MaxSet1Bytes];
+    int count = Set1Bytes(key, true, false, bytes);
+    return count > 0 && IsPausePress(bytes, count);
 }
 
 bool PauseTakesPress(const uint8_t* bytes, int count, bool repeat, void (*releaseHeld)()) {

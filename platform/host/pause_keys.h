@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct KeyInfo;
+
 enum class PauseKeyAction : uint8_t {
     Play,        // not the pause's: the press goes to the game
     Pause,       // the game pauses; the press goes nowhere
@@ -20,6 +22,9 @@ enum class PauseKeyAction : uint8_t {
 // What a press during play does; repeat: the keyboard's own repeat of a key held down, which
 // neither pauses nor goes on.
 PauseKeyAction PauseKeyPress(const uint8_t* bytes, int count, bool repeat);
+
+// True for a key whose press pauses a game (P and Pause): the player's bindings may not take it.
+bool PausesPlay(const KeyInfo& key);
 
 // PauseKeyPress as a backend uses it: true when the press goes no further (it paused the game,
 // went on with it or was dropped while paused). A pause that begins first calls releaseHeld,

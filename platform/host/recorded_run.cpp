@@ -1,6 +1,7 @@
 // --record and --replay around a run, for both programs.
 #include "platform/host/recorded_run.h"
 
+#include "platform/host/limits.h"
 #include "platform/posix/posix_folders.h"
 
 #include <cerrno>
@@ -13,10 +14,6 @@ namespace {
 // The recording being played back, which the playback reads during the run, and its list.
 Recording Played;
 PlaybackList* PlayedList = nullptr;
-
-// The largest best-scores file a recording of format 1 is played beside; the game reads 250
-// bytes of it, the copy keeps all of it.
-constexpr size_t LargestList = 1 << 20;
 
 // stdio rather than streams, which would bring their locales into the web edition.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -39,10 +36,10 @@ PlaybackList::~PlaybackList() {
 
 bool PlaybackList::Make(const Recording& recording, std::string& message) {
     std::vector<uint8_t> list = recording.list;
-    bool present = recording.listCarried
-                       ? recording.listPresent
-                       : recording.digests[RecordedDataFiles] != "none" &&
-                             ReadGameFile(RecordedFileNames[RecordedDataFiles], LargestList, list);
+    bool present = recording.listCarried ? recording.listPresent
+                                         : recording.digests[RecordedDataFiles] != "none" &&
+                                               ReadGameFile(RecordedFileNames[RecordedDataFiles],
+                                                            MaxPlayedListBytes, list);
     std::string reason;
     folder_ = posix::MakePrivateFolder(reason);
     if (folder_.empty()) {

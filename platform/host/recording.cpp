@@ -33,9 +33,6 @@ void AppendLine(std::string& text, const char* format, ...) {
 
 // --- reading a recording's text -----------------------------------------------------------
 
-// The longest line of a recording: the best scores' line is 511 characters.
-constexpr size_t MaxLineBytes = 1024;
-
 // A recording's lines, from memory or from a file read in pieces. At the end, the line counts
 // on, to the one that is missing.
 struct Reader {
@@ -58,7 +55,7 @@ struct Reader {
         text = piece.data();
         position = 0;
         total += length;
-        if (total > MaxRecordingBytes) tooLarge = true;
+        if (total > MaxPlayedRecordingBytes) tooLarge = true;
         return length > 0 && !tooLarge;
     }
 
@@ -72,7 +69,7 @@ struct Reader {
             const char* start = text + position;
             const char* end = static_cast<const char*>(std::memchr(start, '\n', length - position));
             size_t taken = end != nullptr ? static_cast<size_t>(end - start) : length - position;
-            if (out.size() + taken > MaxLineBytes) {
+            if (out.size() + taken > MaxRecordingLineBytes) {
                 tooLong = true;
                 return false;
             }
@@ -184,10 +181,10 @@ bool ParseLines(Reader& reader, Recording& recording, uint32_t& line, std::strin
         reason = why;
         if (reader.tooLarge)
             reason = "the recording is larger than any run's: at most " +
-                     std::to_string(MaxRecordingBytes >> 20) + " MiB are played";
+                     std::to_string(MaxPlayedRecordingBytes >> 20) + " MiB are played";
         else if (reader.tooLong)
             reason = "this line is longer than any line of a recording (at most " +
-                     std::to_string(MaxLineBytes) + " characters)";
+                     std::to_string(MaxRecordingLineBytes) + " characters)";
         else if (reader.failed)
             reason = "the recording could not be read to its end";
         return false;
@@ -361,10 +358,10 @@ bool ParseRecording(const char* text, size_t length, Recording& recording, uint3
     Reader reader;
     reader.text = text;
     reader.length = length;
-    if (length > MaxRecordingBytes) {
+    if (length > MaxPlayedRecordingBytes) {
         line = 1;
         reason = "the recording is larger than any run's: at most " +
-                 std::to_string(MaxRecordingBytes >> 20) + " MiB are played";
+                 std::to_string(MaxPlayedRecordingBytes >> 20) + " MiB are played";
         return false;
     }
     return ParseLines(reader, recording, line, reason);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/host/limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,8 @@ extern const char* const RecordedFileNames[RecordedDataFiles + 1];
 // The bytes of the best scores a recording carries: the list's whole size; the game reads no more.
 constexpr size_t RecordedListBytes = 250;
 
-// The largest recording read: far above a real one (ten million lines, a day and more of play,
-// are about 155 MB), and a file without end is refused before memory runs out.
-constexpr uint64_t MaxRecordingBytes = 256ull << 20;
-// And at most this many inputs, which keeps a playback's memory within 256 MiB however short
-// the lines are.
+// A recording is read up to MaxPlayedRecordingBytes (platform/host/limits.h), and at most this many
+// inputs, which keeps a playback's memory within 256 MiB however short the lines are.
 constexpr size_t MaxRecordedInputs = 16u << 20;
 
 // The game passes at most one progress point every ProgressUnitsAtLeast timer units of its run
@@ -77,7 +75,7 @@ struct Recording {
 bool ParseRecording(const char* text, size_t length, Recording& recording, uint32_t& line,
                     std::string& reason);
 // The same from an open file, a line at a time, so that memory holds the inputs and not the text
-// too; more than MaxRecordingBytes is refused.
+// too; more than MaxPlayedRecordingBytes is refused.
 bool ParseRecordingFile(FILE* file, Recording& recording, uint32_t& line, std::string& reason);
 
 // The SHA-256 of a game's file as the game reads it, through the file service (so a name in

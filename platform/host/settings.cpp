@@ -1,11 +1,10 @@
 #include "platform/host/settings.h"
 
-#include "platform/host/cp437.h"
+#include "platform/host/pause_keys.h"
+#include "platform/host/settings_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <map>
 
 namespace platform {
@@ -13,43 +12,15 @@ namespace platform {
 namespace {
 
 const char* const ActionNames[PlayActionCount] = {"left", "right", "turn", "drop", "end"};
+const char* const ActionTitles[PlayActionCount] = {"Move left", "Move right", "Turn", "Drop faster",
+                                                   "End the game"};
 const char* const PcKeyNames[PlayActionCount] = {"Left", "Right", "Up", "Down", "Esc"};
 const char* const PadButtonNames[PadButtonCount] = {
     "dpleft", "dpright", "dpup",         "dpdown",       "a", "b", "x", "y",
     "back",   "start",   "leftshoulder", "rightshoulder"};
 
-// Keys with a job of their own during play: P and Pause pause the game, so binding them to an
-// action would take that away.
-const char* const ReservedKeys[] = {"P", "Pause"};
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
-}
-
-std::vector<std::string_view> SplitList(std::string_view value) {
-    std::vector<std::string_view> items;
-    while (true) {
-        size_t comma = value.find(',');
-        items.push_back(Trimmed(value.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        value.remove_prefix(comma + 1);
-    }
-    if (items.size() == 1 && items[0].empty()) items.clear();
-    return items;
-}
-
 bool FindAction(std::string_view name, PlayAction& action) {
-    std::string lower = Lower(name);
+    std::string lower = LowerCase(name);
     for (int i = 0; i < PlayActionCount; ++i)
         if (lower == ActionNames[i]) {
             action = static_cast<PlayAction>(i);
@@ -58,81 +29,15 @@ bool FindAction(std::string_view name, PlayAction& action) {
     return false;
 }
 
-// A line of the text, split as the reader and the writer both see it.
-struct Line {
-    std::string_view whole;
-    std::string_view name, value; // for a "name = value" line
-    std::string_view comment;     // a comment after the value, with the blanks before it
-    std::string section;          // a "[section]" line's name, lower case
-    enum Kind { Blank, Comment, Section, Setting, Other } kind = Blank;
-};
-
-Line SplitLine(std::string_view whole) {
-    Line line;
-    line.whole = whole;
-    std::string_view text = Trimmed(whole);
-    if (!text.empty() && text.back() == '\r') text = Trimmed(text.substr(0, text.size() - 1));
-    if (text.empty()) return line;
-    if (text[0] == '#' || text[0] == ';') {
-        line.kind = Line::Comment;
-    } else if (text[0] == '[' && text.back() == ']') {
-        line.kind = Line::Section;
-        line.section = Lower(Trimmed(text.substr(1, text.size() - 2)));
-    } else if (size_t equals = text.find('='); equals != std::string_view::npos) {
-        line.kind = Line::Setting;
-        line.name = Trimmed(text.substr(0, equals));
-        std::string_view value = text.substr(equals + 1);
-        // "left = A   # my key": a # or ; after a blank starts a comment (no value has them).
-        for (size_t at = 1; at < value.size(); ++at)
-            if ((value[at] == '#' || value[at] == ';') &&
-                (value[at - 1] == ' ' || value[at - 1] == '\t')) {
-                size_t start = value.find_last_not_of(" \t", at - 1);
-                start = start == std::string_view::npos ? 0 : start + 1;
-                line.comment = value.substr(start);
-                value = value.substr(0, start);
-                break;
-            }
-        line.value = Trimmed(value);
-    } else {
-        line.kind = Line::Other;
-    }
-    return line;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-// UTF-8 without control characters other than the tab and line ends: a settings file is text
-// a player edits, and anything else is some other file.
-bool IsText(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        uint32_t code;
-        size_t length = DecodeUtf8(text.data() + i, text.size() - i, code);
-        if (length == 0 || code == 0x7F ||
-            (code < 0x20 && code != '\t' && code != '\n' && code != '\r'))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 bool ReadYesNo(std::string_view value, bool& out) {
-    std::string lower = Lower(value);
+    std::string lower = LowerCase(value);
     if (lower == "yes" || lower == "on" || lower == "true") return out = true, true;
     if (lower == "no" || lower == "off" || lower == "false") return out = false, true;
     return false;
 }
 
 bool ReadInt(std::string_view text, int low, int high, int& out) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty() && out >= low && out <= high;
@@ -140,7 +45,7 @@ bool ReadInt(std::string_view text, int low, int high, int& out) {
 
 // "960 x 720" or "960x720".
 bool ReadPair(std::string_view value, char separator, int low, int high, int& a, int& b) {
-    size_t at = Lower(value).find(separator);
+    size_t at = LowerCase(value).find(separator);
     return at != std::string_view::npos && ReadInt(value.substr(0, at), low, high, a) &&
            ReadInt(value.substr(at + 1), low, high, b);
 }
@@ -175,28 +80,56 @@ std::string WindowValue(const Settings::Window& window, const std::string& name)
 const char* const WindowNames[] = {"fullscreen", "size", "position", "scaling",
                                    "pause_when_unfocused"};
 
+// The sections in the order a fresh file has them, each with its settings.
+const SettingsLayout& Layout() {
+    static const SettingsLayout layout = {
+        {"keys", {std::begin(ActionNames), std::end(ActionNames)}},
+        {"pad", {std::begin(ActionNames), std::end(ActionNames)}},
+        {"window", {std::begin(WindowNames), std::end(WindowNames)}}};
+    return layout;
+}
+
+// The text of a fresh file, which the settings' lines are then added to.
+constexpr const char* FreshText =
+    "# QUIBBO's settings. QUIBBO writes this file when you change a setting in the game;\n"
+    "# you may also edit it. Lines that start with # are comments and are kept.\n"
+    "\n"
+    "# The keys of a game: up to three for each action, by name (A to Z, 0 to 9, Left,\n"
+    "# Right, Up, Down, Space, Enter, Tab, KP0 to KP9 for the keypad, F1 to F12 ...),\n"
+    "# in any case. A key bound away from its action no longer reaches the game in play.\n"
+    "[keys]\n"
+    "\n"
+    "# A gamepad's buttons for the same actions: dpleft, dpright, dpup, dpdown, a, b, x,\n"
+    "# y, back, start, leftshoulder, rightshoulder. The left stick follows the d-pad.\n"
+    "[pad]\n"
+    "\n"
+    "# The window: fullscreen yes or no; size WIDTH x HEIGHT or default; position X, Y or\n"
+    "# default; scaling sharp (whole steps) or smooth (fills the window); pause_when_unfocused\n"
+    "# yes or no (a game pauses while another window has the keyboard).\n"
+    "[window]\n";
+
 // What one line of a known section says, or a fault naming the line and the key.
-std::string ReadSetting(const Line& line, const std::string& where, Settings& settings,
+std::string ReadSetting(const SettingsLine& line, const std::string& where, Settings& settings,
                         std::array<bool, PlayActionCount>& keysSeen,
                         std::array<bool, PlayActionCount>& buttonsSeen) {
-    std::string name = Lower(line.name);
+    std::string name = LowerCase(line.name);
     if (line.section == "window") {
         Settings::Window& window = settings.window;
         if (name == "fullscreen" || name == "pause_when_unfocused") {
             bool& flag = name == "fullscreen" ? window.fullScreen : window.pauseOnFocusLoss;
             if (!ReadYesNo(line.value, flag)) return where + ": " + name + " is yes or no";
         } else if (name == "size") {
-            if (Lower(line.value) == "default") {
+            if (LowerCase(line.value) == "default") {
                 window.width = window.height = 0;
             } else if (!ReadPair(line.value, 'x', 64, 16384, window.width, window.height)) {
                 return where + ": size is WIDTH x HEIGHT (64 to 16384 pixels each) or default";
             }
         } else if (name == "position") {
-            window.placed = Lower(line.value) != "default";
+            window.placed = LowerCase(line.value) != "default";
             if (window.placed && !ReadPair(line.value, ',', -100000, 100000, window.x, window.y))
                 return where + ": position is X, Y or default";
         } else if (name == "scaling") {
-            std::string value = Lower(line.value);
+            std::string value = LowerCase(line.value);
             if (value != "sharp" && value != "smooth")
                 return where + ": scaling is sharp or smooth";
             window.sharpScaling = value == "sharp";
@@ -212,7 +145,7 @@ std::string ReadSetting(const Line& line, const std::string& where, Settings& se
         return where + ": \"" + std::string(line.name) +
                "\" is not an action (the actions are left, right, turn, drop and end)";
     auto index = static_cast<size_t>(action);
-    std::vector<std::string_view> items = SplitList(line.value);
+    std::vector<std::string_view> items = SettingsList(line.value);
     if (items.size() > MaxBindingsPerAction)
         return where + ", " + name + ": at most three " +
                (line.section == "keys" ? "keys" : "buttons") + " an action";
@@ -226,10 +159,9 @@ std::string ReadSetting(const Line& line, const std::string& where, Settings& se
             if (item.empty() || key == nullptr)
                 return where + ", " + name + ": \"" + std::string(item) +
                        "\" is not a key QUIBBO knows";
-            for (const char* reserved : ReservedKeys)
-                if (FindKey(reserved) == key)
-                    return where + ", " + name + ": " + key->name +
-                           " pauses the game and cannot be bound";
+            if (WhyUnbindable(key) == Unbindable::Pauses)
+                return where + ", " + name + ": " + key->name +
+                       " pauses the game and cannot be bound";
             if (std::find(keys.begin(), keys.end(), key) != keys.end())
                 return where + ", " + name + ": " + key->name + " is named twice";
             keys.push_back(key);
@@ -258,6 +190,15 @@ const char* PlayActionName(PlayAction action) {
     return ActionNames[static_cast<int>(action)];
 }
 
+const char* PlayActionTitle(PlayAction action) {
+    return ActionTitles[static_cast<int>(action)];
+}
+
+Unbindable WhyUnbindable(const KeyInfo* key) {
+    if (key == nullptr || key->name == nullptr) return Unbindable::Unnamed;
+    return PausesPlay(*key) ? Unbindable::Pauses : Unbindable::No;
+}
+
 const KeyInfo& PcKeyFor(PlayAction action) {
     return *FindKey(PcKeyNames[static_cast<int>(action)]);
 }
@@ -267,7 +208,7 @@ const char* PadButtonName(PadButton button) {
 }
 
 bool FindPadButton(std::string_view name, PadButton& button) {
-    std::string lower = Lower(name);
+    std::string lower = LowerCase(name);
     for (int i = 0; i < PadButtonCount; ++i)
         if (lower == PadButtonNames[i]) {
             button = static_cast<PadButton>(i);
@@ -315,47 +256,12 @@ std::string BindingFault(const Settings& settings) {
 
 SettingsReading ReadSettings(std::string_view text) {
     SettingsReading reading{DefaultSettings(), {}};
-    if (text.size() > MaxSettingsBytes) {
-        reading.faults.push_back("the file is larger than " +
-                                 std::to_string(MaxSettingsBytes / 1024) +
-                                 " KiB, so it is not a settings file");
-        return reading;
-    }
-    if (!IsText(text)) {
-        reading.faults.push_back("the file is not text");
-        return reading;
-    }
     Settings settings = DefaultSettings();
     std::array<bool, PlayActionCount> keysSeen{}, buttonsSeen{};
-    std::string section;
-    std::vector<std::string_view> lines = Lines(text);
-    for (size_t number = 1; number <= lines.size(); ++number) {
-        std::string where = "line " + std::to_string(number);
-        if (lines[number - 1].size() > MaxSettingsLineBytes) {
-            reading.faults.push_back(where + ": longer than " +
-                                     std::to_string(MaxSettingsLineBytes) + " characters");
-            continue;
-        }
-        Line line = SplitLine(lines[number - 1]);
-        if (line.kind == Line::Section) {
-            section = line.section;
-            if (section != "keys" && section != "pad" && section != "window")
-                reading.faults.push_back(where + ": [" + section +
-                                         "] is not a section (they are [keys], [pad] and "
-                                         "[window])");
-            continue;
-        }
-        if (line.kind == Line::Other)
-            reading.faults.push_back(where + ": not a setting (NAME = VALUE)");
-        if (line.kind != Line::Setting) continue;
-        if (section != "keys" && section != "pad" && section != "window") {
-            if (section.empty()) reading.faults.push_back(where + ": a setting before any section");
-            continue;
-        }
-        line.section = section;
-        std::string fault = ReadSetting(line, where, settings, keysSeen, buttonsSeen);
-        if (!fault.empty()) reading.faults.push_back(fault);
-    }
+    reading.faults =
+        ReadSettingsLines(text, Layout(), [&](const SettingsLine& line, const std::string& where) {
+            return ReadSetting(line, where, settings, keysSeen, buttonsSeen);
+        });
     if (reading.faults.empty()) {
         std::string fault = BindingFault(settings);
         if (!fault.empty()) reading.faults.push_back(fault);
@@ -365,139 +271,16 @@ SettingsReading ReadSettings(std::string_view text) {
 }
 
 std::string WriteSettings(const Settings& settings, std::string_view previous) {
-    // The value of each name of each section, as the settings have it now.
-    auto valueOf = [&](const std::string& section, const std::string& name) {
-        PlayAction action = PlayAction::Left;
-        if (section == "window") return WindowValue(settings.window, name);
-        FindAction(name, action);
-        auto index = static_cast<size_t>(action);
-        return section == "keys" ? KeyList(settings.keys[index])
-                                 : ButtonList(settings.buttons[index]);
-    };
-    auto namesOf = [](const std::string& section) {
-        std::vector<std::string> names;
-        if (section == "window") {
-            names.assign(std::begin(WindowNames), std::end(WindowNames));
-        } else {
-            names.assign(std::begin(ActionNames), std::end(ActionNames));
-        }
-        return names;
-    };
-    auto known = [&](const std::string& section, std::string_view name) {
-        std::vector<std::string> names = namesOf(section);
-        return std::find(names.begin(), names.end(), Lower(name)) != names.end();
-    };
-
-    if (Trimmed(previous).empty())
-        previous = "# QUIBBO's settings. QUIBBO writes this file when you change a setting in the "
-                   "game;\n"
-                   "# you may also edit it. Lines that start with # are comments and are kept.\n"
-                   "\n"
-                   "# The keys of a game: up to three for each action, by name (A to Z, 0 to 9, "
-                   "Left,\n"
-                   "# Right, Up, Down, Space, Enter, Tab, KP0 to KP9 for the keypad, F1 to F12 "
-                   "...),\n"
-                   "# in any case. A key bound away from its action no longer reaches the game "
-                   "in play.\n"
-                   "[keys]\n"
-                   "\n"
-                   "# A gamepad's buttons for the same actions: dpleft, dpright, dpup, dpdown, a, "
-                   "b, x,\n"
-                   "# y, back, start, leftshoulder, rightshoulder. The left stick follows the "
-                   "d-pad.\n"
-                   "[pad]\n"
-                   "\n"
-                   "# The window: fullscreen yes or no; size WIDTH x HEIGHT or default; position "
-                   "X, Y or\n"
-                   "# default; scaling sharp (whole steps) or smooth (fills the window); "
-                   "pause_when_unfocused\n"
-                   "# yes or no (a game pauses while another window has the keyboard).\n"
-                   "[window]\n";
-
-    std::string out;
-    std::string section;
-    std::map<std::string, std::vector<std::string>> written; // names each section holds
-    std::vector<std::string> sectionsSeen;
-    // Where a section's missing lines go: after its last setting, or after its heading, so
-    // that the comments written above the next section stay with it.
-    size_t insertAt = 0;
-    auto addMissing = [&](const std::string& which) {
-        if (which != "keys" && which != "pad" && which != "window") return;
-        std::string lines;
-        for (const std::string& name : namesOf(which))
-            if (std::find(written[which].begin(), written[which].end(), name) ==
-                written[which].end())
-                lines += name + " = " + valueOf(which, name) + "\n";
-        out.insert(insertAt, lines);
-    };
-    std::vector<std::string_view> lines = Lines(previous);
-    for (std::string_view whole : lines) {
-        Line line = SplitLine(whole);
-        if (line.kind == Line::Section) {
-            addMissing(section);
-            section = line.section;
-            sectionsSeen.push_back(section);
-            out += std::string(whole) + "\n";
-            insertAt = out.size();
-            continue;
-        } else if (line.kind == Line::Setting && known(section, line.name) &&
-                   (section == "keys" || section == "pad" || section == "window")) {
-            std::string name = Lower(line.name);
-            written[section].push_back(name);
-            std::string value = valueOf(section, name);
-            if (value != line.value) {
-                // Keep the line's own spelling of the name and its spacing up to the value.
-                size_t equals = whole.find('=');
-                size_t start = whole.find_first_not_of(" \t", equals + 1);
-                std::string head(
-                    whole.substr(0, start == std::string_view::npos ? equals + 1 : start));
-                if (start == std::string_view::npos) head += " ";
-                out += head + value + std::string(line.comment) +
-                       (whole.ends_with('\r') ? "\r" : "") + "\n";
-                insertAt = out.size();
-                continue;
-            }
-            out += std::string(whole) + "\n";
-            insertAt = out.size();
-            continue;
-        }
-        out += std::string(whole) + "\n";
-    }
-    addMissing(section);
-    for (const char* which : {"keys", "pad", "window"})
-        if (std::find(sectionsSeen.begin(), sectionsSeen.end(), which) == sectionsSeen.end()) {
-            out +=
-                std::string(out.empty() || out.ends_with("\n\n") ? "" : "\n") + "[" + which + "]\n";
-            insertAt = out.size();
-            addMissing(which);
-        }
-    return out;
-}
-
-const KeyInfo* PlayKeyFor(const Settings& settings, const KeyInfo& pressed) {
-    static const Settings defaults = DefaultSettings();
-    auto isDefaultOf = [&](int action) {
-        const auto& keys = defaults.keys[action];
-        return std::find(keys.begin(), keys.end(), &pressed) != keys.end();
-    };
-    for (int i = 0; i < PlayActionCount; ++i)
-        for (const KeyInfo* key : settings.keys[i])
-            if (key == &pressed)
-                // A key left on its own action sends its own bytes (the keypad's 4 stays the
-                // keypad's), so the defaults deliver exactly what the keyboard sent.
-                return isDefaultOf(i) ? &pressed : &PcKeyFor(static_cast<PlayAction>(i));
-    // One of the game's own play keys (the arrows, the keypad's four, Esc) that the player
-    // bound away: it must not move the piece behind their back.
-    for (int i = 0; i < PlayActionCount; ++i)
-        if (isDefaultOf(i)) return nullptr;
-    return &pressed;
-}
-
-const KeyInfo* PlayKeyFor(const Settings& settings, PadButton button) {
-    for (int i = 0; i < PlayActionCount; ++i)
-        for (PadButton bound : settings.buttons[i])
-            if (bound == button) return &PcKeyFor(static_cast<PlayAction>(i));
-    return nullptr;
+    return WriteSettingsLines(previous, FreshText, Layout(),
+                              [&](const std::string& section, const std::string& name) {
+                                  if (section == "window")
+                                      return WindowValue(settings.window, name);
+                                  PlayAction action = PlayAction::Left;
+                                  FindAction(name, action);
+                                  auto index = static_cast<size_t>(action);
+                                  return section == "keys" ? KeyList(settings.keys[index])
+                                                           : ButtonList(settings.buttons[index]);
+                              });
 }
 
 } // namespace platform

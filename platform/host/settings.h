@@ -2,7 +2,8 @@
 // keys, and how the window was left. A binding only changes which PC key a press delivers, so
 // the game still receives the PC's scan codes and recordings stay exact. The desktop keeps the
 // settings in a small commented text file, the web page in the browser's storage; both use this
-// one reader and writer.
+// one schema, on the lines of platform/host/settings_text.h. What a press delivers under the
+// bindings is platform/host/settings_remap.h's.
 #pragma once
 
 #include <array>
@@ -23,11 +24,21 @@ constexpr int PlayActionCount = 5;
 // An action's name in the file ("left", "right", "turn", "drop", "end") and in messages.
 const char* PlayActionName(PlayAction action);
 
+// An action's title where a player is asked for its key ("Move left", "Drop faster"): the
+// desktop's settings screen and the web page's panel.
+const char* PlayActionTitle(PlayAction action);
+
 // The PC key the game reads for the action: the arrows and Esc.
 const KeyInfo& PcKeyFor(PlayAction action);
 
 // The most keys, and the most pad buttons, one action may have.
 constexpr size_t MaxBindingsPerAction = 3;
+
+// Why a key cannot be one of an action's keys, the same in the file, on the desktop's settings
+// screen and on the web page's panel: a place the key table has no name for (nullptr too), or
+// a key that pauses the game (platform/host/pause_keys.h), which a binding would take away.
+enum class Unbindable : uint8_t { No, Unnamed, Pauses };
+Unbindable WhyUnbindable(const KeyInfo* key);
 
 // A pad's buttons as the file names them; the left stick follows the d-pad's bindings.
 enum class PadButton : uint8_t {
@@ -81,13 +92,9 @@ struct SettingsReading {
     std::vector<std::string> faults;
 };
 
-// The largest settings text read; a longer one is not the player's file.
-constexpr size_t MaxSettingsBytes = 64 * 1024;
-// The longest line of it.
-constexpr size_t MaxSettingsLineBytes = 256;
-
-// Reads a settings text. Any fault leaves the whole file unused (the defaults), since half a
-// set of bindings could leave the player without a key they expect.
+// Reads a settings text (at most MaxSettingsBytes, platform/host/limits.h). Any fault leaves the
+// whole file unused (the defaults), since half a set of bindings could leave the player without a
+// key they expect.
 SettingsReading ReadSettings(std::string_view text);
 
 // Checks one action's keys against the others, as ReadSettings does: a message naming the key
@@ -99,13 +106,5 @@ std::string BindingFault(const Settings& settings);
 // lines, spacing, lines it does not know) with only the values that changed replaced, and what
 // it lacks added to its section; given nothing, a commented file of its own.
 std::string WriteSettings(const Settings& settings, std::string_view previous = {});
-
-// During play, the PC key that a press or release of the player's key delivers: the action's
-// key when the player bound it to one; nullptr when it is one of the game's play keys that the
-// player bound away from its action (it no longer reaches the game); otherwise the key itself.
-const KeyInfo* PlayKeyFor(const Settings& settings, const KeyInfo& pressed);
-
-// During play, the PC key a pad button holds down, or nullptr for none.
-const KeyInfo* PlayKeyFor(const Settings& settings, PadButton button);
 
 } // namespace platform

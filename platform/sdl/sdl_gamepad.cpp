@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/host/keys.h"
 #include "platform/host/pause_keys.h"
+#include "platform/host/settings_remap.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_settings.h"
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_settings.h"
 
+#include "platform/host/limits.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +121,10 @@ bool SaveChangedSettings(std::string& error) {
 namespace platform::sdl {
 namespace {
 
-const char* const ActionTitles[PlayActionCount] = {"Move left", "Move right", "Turn", "Drop faster",
-                                                   "End the game"};
+// What the screen calls an action.
+const char* Title(int action) {
+    return PlayActionTitle(static_cast<PlayAction>(action));
+}
 
 bool ScreenOpen = false;
 bool PromptChanged = false;
@@ -138,7 +142,7 @@ std::string KeyNames(const std::vector<const KeyInfo*>& keys) {
 void AskForStep(const std::string& before) {
     PromptChanged = true;
     const auto& keys = Draft.keys[Step];
-    Prompt = "QUIBBO settings: " + before + "press the key for " + ActionTitles[Step] + " (" +
+    Prompt = "QUIBBO settings: " + before + "press the key for " + Title(Step) + " (" +
              (keys.empty() ? std::string("it has none now")
                            : "now " + KeyNames(keys) + "; Enter keeps it") +
              ", Esc leaves)";
@@ -171,24 +175,25 @@ void SettingsScreenKey(SettingsKey kind, const KeyInfo* key) {
     }
     if (kind == SettingsKey::Enter) {
         if (Draft.keys[Step].empty()) {
-            AskForStep(std::string(ActionTitles[Step]) + " needs a key: ");
+            AskForStep(std::string(Title(Step)) + " needs a key: ");
             return;
         }
     } else {
-        if (key == nullptr || key->name == nullptr) {
+        Unbindable why = WhyUnbindable(key);
+        if (why == Unbindable::Unnamed) {
             AskForStep("that key cannot be bound; ");
             return;
         }
-        for (const char* reserved : {"P", "Pause", "F1"})
-            if (FindKey(reserved) == key) {
-                AskForStep(std::string(key->name) + " has a job of its own; ");
-                return;
-            }
+        // F1 opens this screen on the title screen, the desktop's alone.
+        if (why == Unbindable::Pauses || key == FindKey("F1")) {
+            AskForStep(std::string(key->name) + " has a job of its own; ");
+            return;
+        }
         for (int earlier = 0; earlier < Step; ++earlier)
             for (const KeyInfo* taken : Draft.keys[earlier])
                 if (taken == key) {
                     AskForStep(std::string(key->name) + " is already the key for " +
-                               ActionTitles[earlier] + "; ");
+                               Title(earlier) + "; ");
                     return;
                 }
         Draft.keys[Step] = {key};

@@ -6,7 +6,9 @@
 #include "platform/backend.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/keys.h"
+#include "platform/host/limits.h"
 #include "platform/host/pause_keys.h"
+#include "platform/host/settings_remap.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_pause.h"
@@ -21,7 +23,7 @@ namespace {
 // Keys whose press went to the game, by KeyboardEvent.code, to be released when the page loses
 // the keyboard. A PC keyboard has about a hundred keys; more held at once is not possible.
 constexpr int MaxHeld = 16;
-char Held[MaxHeld][32];
+char Held[MaxHeld][MaxKeyPositionBytes];
 
 // A key of play: the bytes of the PC key the player's bindings make of it, or none for one of
 // the game's keys that they bound away.
@@ -90,7 +92,7 @@ void HandleKey(const char* code, const char* key, uint8_t modifiers, bool presse
 int DrainEvents() {
     int count = 0;
     int32_t fields[3];
-    char code[32];
+    char code[MaxKeyPositionBytes];
     char key[16];
     while (web_take_event(fields, code, sizeof code, key, sizeof key) != 0) {
         ++count;

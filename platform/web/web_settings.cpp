@@ -1,6 +1,7 @@
 #include "platform/web/web_settings.h"
 
 #include "platform/host/keys.h"
+#include "platform/host/limits.h"
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
@@ -45,6 +46,11 @@ using platform::web::InForce;
 
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE const char* quibbo_settings_title(int action) {
+    if (action < 0 || action >= platform::PlayActionCount) return Answered("");
+    return platform::PlayActionTitle(static_cast<platform::PlayAction>(action));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* quibbo_settings_keys(int action) {
     if (action < 0 || action >= platform::PlayActionCount) return Answered("");
     std::string names;
@@ -54,19 +60,26 @@ EMSCRIPTEN_KEEPALIVE const char* quibbo_settings_keys(int action) {
 }
 
 EMSCRIPTEN_KEEPALIVE char* quibbo_settings_code() {
-    static char code[QuibboCodeCapacity];
+    static char code[platform::MaxKeyPositionBytes];
     return code;
+}
+
+EMSCRIPTEN_KEEPALIVE int quibbo_settings_code_capacity() {
+    return platform::MaxKeyPositionBytes;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quibbo_settings_bind(int action) {
     const char* code = quibbo_settings_code();
     if (action < 0 || action >= platform::PlayActionCount) return Answered("no such action");
     const platform::KeyInfo* key = platform::KeyAtPosition(code);
-    if (key == nullptr || key->name == nullptr)
+    switch (platform::WhyUnbindable(key)) {
+    case platform::Unbindable::Unnamed:
         return Answered("That key cannot be bound: choose another.");
-    for (const char* reserved : {"P", "Pause"})
-        if (platform::FindKey(reserved) == key)
-            return Answered(std::string(key->name) + " pauses the game: choose another key.");
+    case platform::Unbindable::Pauses:
+        return Answered(std::string(key->name) + " pauses the game: choose another key.");
+    case platform::Unbindable::No:
+        break;
+    }
     platform::Settings draft = InForce;
     draft.keys[action] = {key};
     std::string fault = platform::BindingFault(draft);

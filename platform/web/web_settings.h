@@ -18,14 +18,20 @@ const Settings& WebSettings();
 
 extern "C" {
 
+// The page calls these functions while the program sleeps, directly rather than through
+// ccall, whose answer would wait for the whole program to end.
+
+// An action's title (0 "Move left", 1 "Move right", 2 "Turn", 3 "Drop faster", 4 "End the
+// game"), the panel's rows; "" past the last action.
+const char* quibbo_settings_title(int action);
+
 // The keys of an action (0 left, 1 right, 2 turn, 3 drop, 4 end) by name: "A, Left".
 const char* quibbo_settings_keys(int action);
 
-// Where the page puts a KeyboardEvent.code for quibbo_settings_bind (QuibboCodeCapacity bytes).
-// The page calls these functions while the program sleeps, directly rather than through
-// ccall, whose answer would wait for the whole program to end.
-constexpr int QuibboCodeCapacity = 64;
+// Where the page puts a KeyboardEvent.code for quibbo_settings_bind, and how many bytes it
+// holds with the closing NUL (MaxKeyPositionBytes).
 char* quibbo_settings_code();
+int quibbo_settings_code_capacity();
 
 // Makes the key at the code in quibbo_settings_code the action's only key: "" when it is in
 // force, or one sentence saying why not (a key bound to another action, a key with a job of its

@@ -4,7 +4,6 @@
 (function () {
   'use strict';
   const Stored = 'quibbo.conf';
-  const Actions = ['Move left', 'Move right', 'Turn', 'Drop faster', 'End the game'];
   const page = window.Module.page;
 
   function storedText() {
@@ -46,23 +45,32 @@
   document.body.append(panel);
 
   let asking = -1; // the action whose key is asked for, or -1
-  const rows = Actions.map((name, action) => {
-    const row = table.insertRow();
-    row.insertCell().textContent = name;
-    const keys = row.insertCell();
-    keys.className = 'keys';
-    const change = document.createElement('button');
-    change.type = 'button';
-    change.textContent = 'Change';
-    change.dataset.action = String(action);
-    change.addEventListener('click', () => {
-      asking = action;
-      message.textContent = 'Press the key for ' + name + ' (Esc leaves it as it is)';
-      change.blur();
-    });
-    row.insertCell().append(change);
-    return keys;
-  });
+  // A row for each action, with its title from the program (the desktop's settings screen
+  // uses the same), made when the panel first opens.
+  const titles = [];
+  const rows = [];
+  function makeRows() {
+    for (let action = 0; ; action++) {
+      const name = text('quibbo_settings_title', action);
+      if (!name) break;
+      titles.push(name);
+      const row = table.insertRow();
+      row.insertCell().textContent = name;
+      const keys = row.insertCell();
+      keys.className = 'keys';
+      const change = document.createElement('button');
+      change.type = 'button';
+      change.textContent = 'Change';
+      change.dataset.action = String(action);
+      change.addEventListener('click', () => {
+        asking = action;
+        message.textContent = 'Press the key for ' + name + ' (Esc leaves it as it is)';
+        change.blur();
+      });
+      row.insertCell().append(change);
+      rows.push(keys);
+    }
+  }
 
   function show() {
     rows.forEach((cell, action) => {
@@ -80,6 +88,7 @@
 
   button.addEventListener('click', () => {
     if (!ready()) return;
+    if (rows.length === 0) makeRows();
     asking = -1;
     const faults = text('quibbo_settings_faults');
     message.textContent = faults ? 'Your kept keys could not be read, so the default keys ' +
@@ -109,7 +118,8 @@
       message.textContent = '';
       return;
     }
-    window.Module.stringToUTF8(event.code, window.Module._quibbo_settings_code(), 64);
+    window.Module.stringToUTF8(event.code, window.Module._quibbo_settings_code(),
+                               window.Module._quibbo_settings_code_capacity());
     const refusal = text('quibbo_settings_bind', action);
     if (refusal) {
       message.textContent = refusal;
@@ -117,7 +127,7 @@
     }
     keep();
     show();
-    message.textContent = Actions[action] + ' is now ' + rows[action].textContent + '.';
+    message.textContent = titles[action] + ' is now ' + rows[action].textContent + '.';
   }
   addEventListener('keydown', own, true);
   addEventListener('keyup', own, true);
