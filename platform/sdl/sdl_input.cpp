@@ -104,8 +104,9 @@ bool HandleKeyEvent(const SDL_KeyboardEvent& event) {
             Taken[scancode] = true;
             return event.repeat == 0;
         }
-        if (SettingsScreenOpen() || (scancode == SDL_SCANCODE_F1 && !GameOwnsKeyboard() &&
-                                     PadContextNow() == PadContext::Title)) {
+        if (SettingsScreenOpen() ||
+            (OpensSettingsScreen(KeyAtUsage(static_cast<uint16_t>(scancode))) &&
+             !GameOwnsKeyboard() && PadContextNow() == PadContext::Title)) {
             // The settings screen's keys are its own: neither the game nor the menus see them.
             Taken[scancode] = true;
             DropText = true;

@@ -160,6 +160,10 @@ bool SettingsScreenOpen() {
     return ScreenOpen;
 }
 
+bool OpensSettingsScreen(const KeyInfo* key) {
+    return key != nullptr && key == FindKey("F1");
+}
+
 void OpenSettingsScreen() {
     ScreenOpen = true;
     Step = 0;
@@ -184,8 +188,7 @@ void SettingsScreenKey(SettingsKey kind, const KeyInfo* key) {
             AskForStep("that key cannot be bound; ");
             return;
         }
-        // F1 opens this screen on the title screen, the desktop's alone.
-        if (why == Unbindable::Pauses || key == FindKey("F1")) {
+        if (why == Unbindable::Pauses || OpensSettingsScreen(key)) {
             AskForStep(std::string(key->name) + " has a job of its own; ");
             return;
         }

@@ -39,6 +39,10 @@ bool SettingsScreenOpen();
 // Opens the screen (F1 on the title screen).
 void OpenSettingsScreen();
 
+// True for the key that opens the screen on the title screen, F1, which the screen therefore
+// does not bind.
+bool OpensSettingsScreen(const KeyInfo* key);
+
 // A key pressed while the screen is open: Enter, Esc, or any other key of the table (nullptr
 // for a key it lacks). What the title should now say is in the screen's prompt; empty once the
 // screen has closed.

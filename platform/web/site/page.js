@@ -1,6 +1,7 @@
-// The page around QUIBBO: the data files and the best scores into the program's folder, the
-// keyboard and the touch buttons into its input queue, its picture onto the canvas, its timers,
-// and what ended it. The program's side is platform/web/web_library.js.
+// The page around QUIBBO: the data files and the best scores into the program's folder, its
+// picture onto the canvas, its title and banners, share links, and what ended it. Its input and
+// waits are input.js's, the browser's storage storage.js's; the program's side is
+// platform/web/web_library.js.
 'use strict';
 
 (function () {
@@ -9,8 +10,6 @@
   const RecordingFile = 'last.replay'; // the recording of the last run, in IndexedDB
   const AboutFile = 'last.about';      // what its share link says of it (share.js), as JSON
   const Folder = '/quibbo';
-  const Kind = { KeyDown: 1, KeyUp: 2, FocusLost: 3, Resized: 4, FocusGained: 5 };
-  const Mod = { Shift: 1, Ctrl: 2, Alt: 4, AltGraph: 8, NumLock: 16 };
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -30,164 +29,8 @@
     text: '',         // what the program wrote to its text screen and its error output
   };
   window.quibboPage = page;
-
-  // --- the input queue ----------------------------------------------------------------------
-  const queue = [];
-  let wakeOnEvent = null;
-
-  function push(event) {
-    if (page.state !== 'running') return;
-    queue.push(event);
-    if (wakeOnEvent) {
-      const wake = wakeOnEvent;
-      wakeOnEvent = null;
-      page.waitingForKey = false;
-      wake();
-    }
-  }
-  page.takeEvent = () => queue.shift();
-
-  // A message comes back at once and resets the browser's nesting of timers: a timer set from
-  // a timer's callback, as every frame's would be, is held back to 4 ms after a few rounds.
-  const hops = [];
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => hops.shift()();
-  function hop(then) {
-    hops.push(then);
-    channel.port2.postMessage(0);
-  }
-
-  // Where the page is cross-origin isolated, a wait on shared memory ends to the tenth of a
-  // millisecond; elsewhere a timer, which counts whole milliseconds.
-  const cell = self.crossOriginIsolated && typeof Atomics.waitAsync === 'function'
-    ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  // When an array: for every sleep of play, the end of its frame and the moment it woke are
-  // appended (benchmarks).
-  page.waitEnds = null;
-  page.sleepUntil = (moment, end, play, wake) => {
-    if (page.waitEnds && play) {
-      const ends = page.waitEnds, woken = wake;
-      wake = () => { ends.push([end, performance.now()]); woken(); };
-    }
-    const span = moment - performance.now();
-    if (span <= 0) {
-      hop(wake);
-    } else if (cell) {
-      const result = Atomics.waitAsync(cell, 0, 0, span);
-      if (result.async) result.value.then(wake); else hop(wake);
-    } else {
-      hop(() => setTimeout(wake, Math.floor(span)));
-    }
-  };
-  page.waitForEvent = (wake) => {
-    if (queue.length > 0) {
-      hop(wake);
-    } else {
-      wakeOnEvent = wake;
-      page.waitingForKey = true;
-    }
-  };
-
-  function modifiers(event) {
-    let bits = 0;
-    if (event.shiftKey) bits |= Mod.Shift;
-    if (event.ctrlKey) bits |= Mod.Ctrl;
-    if (event.altKey) bits |= Mod.Alt;
-    if (event.getModifierState && event.getModifierState('AltGraph')) bits |= Mod.AltGraph;
-    if (event.getModifierState && event.getModifierState('NumLock')) bits |= Mod.NumLock;
-    return bits;
-  }
-
-  // The browser keeps its own shortcuts (reload, tabs, developer tools, full screen); every
-  // other key is the game's, and arrows, space and the rest never scroll the page.
-  function browserKeeps(event) {
-    if (event.code === 'F5' || event.code === 'F11' || event.code === 'F12') return true;
-    return (event.ctrlKey || event.metaKey) && event.code !== 'Pause' &&
-      !(event.getModifierState && event.getModifierState('AltGraph'));
-  }
-
-  addEventListener('keydown', (event) => {
-    if (page.state !== 'running' || browserKeeps(event)) return;
-    event.preventDefault();
-    // A key with a place is a keyboard's; the device's own keyboard sends keys without one.
-    if (event.code) hideTouch();
-    noteFocus(true);
-    push({ kind: Kind.KeyDown, code: event.code, key: event.key, modifiers: modifiers(event),
-           repeat: event.repeat });
-  });
-  addEventListener('keyup', (event) => {
-    if (page.state !== 'running') return;
-    if (!browserKeeps(event)) event.preventDefault();
-    push({ kind: Kind.KeyUp, code: event.code, key: event.key, modifiers: modifiers(event) });
-  });
-  // The page has the keyboard unless the browser said otherwise; a key or a click on the page
-  // says that it has it again.
-  let focused = true;
-  function noteFocus(now) {
-    if (now === focused) return;
-    focused = now;
-    push({ kind: now ? Kind.FocusGained : Kind.FocusLost });
-  }
-  addEventListener('blur', () => noteFocus(false));
-  addEventListener('focus', () => noteFocus(true));
-  document.addEventListener('visibilitychange', () => noteFocus(!document.hidden));
-  addEventListener('pointerdown', () => noteFocus(true));
-  addEventListener('resize', () => push({ kind: Kind.Resized }));
-  document.addEventListener('fullscreenchange', () => push({ kind: Kind.Resized }));
-
-  // --- the touch buttons ---------------------------------------------------------------------
-  const touch = document.getElementById('touch');
-  const typing = document.getElementById('typing');
-  let keyboardSeen = false;
-  function hideTouch() {
-    keyboardSeen = true;
-    touch.hidden = true;
-  }
-  // Only the buttons of the screen up now: the arrows in play, Enter and Backspace for a name.
-  function showTouchIfWanted() {
-    touch.hidden = keyboardSeen || !matchMedia('(pointer: coarse)').matches ||
-      page.state !== 'running';
-    for (const button of touch.querySelectorAll('button'))
-      button.hidden = !button.dataset.screens.split(' ').includes(page.screen);
-  }
-  for (const button of touch.querySelectorAll('button[data-code]')) {
-    const key = { code: button.dataset.code, key: button.dataset.key };
-    let down = false;
-    const release = () => {
-      if (!down) return;
-      down = false;
-      push({ kind: Kind.KeyUp, code: key.code, key: key.key, modifiers: 0 });
-    };
-    button.addEventListener('pointerdown', (event) => {
-      event.preventDefault();
-      try {
-        button.setPointerCapture(event.pointerId); // the release comes here wherever it is
-      } catch (error) { /* a pointer the browser no longer knows */ }
-      down = true;
-      push({ kind: Kind.KeyDown, code: key.code, key: key.key, modifiers: 0 });
-    });
-    button.addEventListener('pointerup', release);
-    button.addEventListener('pointercancel', release);
-    button.addEventListener('contextmenu', (event) => event.preventDefault());
-  }
-  // The device's own keyboard, for names: text typed into a hidden field becomes keys.
-  function typeKey(code, key) {
-    push({ kind: Kind.KeyDown, code, key, modifiers: 0 });
-    push({ kind: Kind.KeyUp, code, key, modifiers: 0 });
-  }
-  document.getElementById('type').addEventListener('click', () => typing.focus());
-  canvas.addEventListener('click', () => { if (!touch.hidden) typing.focus(); });
-  typing.addEventListener('input', (event) => {
-    if (event.inputType === 'deleteContentBackward') typeKey('Backspace', 'Backspace');
-    else for (const character of event.data || '') typeKey('', character);
-    typing.value = '';
-  });
-  typing.addEventListener('keydown', (event) => {
-    // A soft keyboard's Enter and Backspace often come without a code, and its Backspace then
-    // without the input event that the page's own handling of the key holds back.
-    if ((event.key === 'Enter' || event.key === 'Backspace') && event.code === '')
-      typeKey(event.key, event.key);
-  });
+  const input = self.quibboInput(page);
+  const storage = self.quibboStorage(page);
 
   // --- the picture -----------------------------------------------------------------------------
   page.outputSize = () => {
@@ -238,10 +81,8 @@
   page.showCaption = (caption, screen) => {
     page.caption = caption;
     page.screen = ['title', 'play', 'name'][screen];
-    // The device's keyboard goes away for play, where it would cover the well.
-    if (page.screen === 'play' && document.activeElement === typing) typing.blur();
     showTitle();
-    showTouchIfWanted();
+    input.followScreen();
   };
   page.showGraphics = (on) => {
     canvas.style.display = on ? 'block' : 'none';
@@ -253,149 +94,6 @@
   });
 
   // --- the files ---------------------------------------------------------------------------------
-  // The best scores live in IndexedDB; the program sees them as a file in its folder. The
-  // browser's storage may be missing (some private windows), refuse the page, be full, hold
-  // something that is not a list, or be cleared while the page is open: the game then plays on
-  // with the list in memory, and the page says once what it cannot keep.
-  const Store = 'files';
-  let database = null; // the open connection; null when closed or when there is none
-  let keeping = true;  // false: the storage cannot be used (or its list not read), so nothing
-                       // is written over what it holds
-
-  function openDatabase() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open('quibbo', 1);
-      } catch (error) { // no IndexedDB at all, or one that refuses this page
-        resolve({ problem: 'missing' });
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(Store);
-      request.onsuccess = () => {
-        const db = request.result;
-        if (!db.objectStoreNames.contains(Store)) {
-          db.close();
-          resolve({ problem: db.objectStoreNames.length === 0 ? 'empty' : 'foreign' });
-          return;
-        }
-        // Closed by the browser when the site's data is cleared; opened afresh at the next save.
-        db.onclose = () => { if (database === db) database = null; };
-        db.onversionchange = () => {
-          db.close();
-          if (database === db) database = null;
-        };
-        resolve({ db });
-      };
-      request.onerror = () => resolve({ problem: request.error ? request.error.name : 'Error' });
-      request.onblocked = () => resolve({ problem: 'blocked' });
-    });
-  }
-  function deleteDatabase() {
-    return new Promise((resolve) => {
-      const request = indexedDB.deleteDatabase('quibbo');
-      request.onsuccess = () => resolve(true);
-      request.onerror = request.onblocked = () => resolve(false);
-    });
-  }
-  async function connect() {
-    let opened = await openDatabase();
-    // A database of this name without any store holds nothing of the game's: it is made again.
-    if (opened.problem === 'empty' && await deleteDatabase()) opened = await openDatabase();
-    return opened;
-  }
-  // The stored value, or undefined when there is none; throws when it cannot be read.
-  function readStored(name) {
-    return new Promise((resolve, reject) => {
-      const request = database.transaction(Store).objectStore(Store).get(name);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-  // What a stored value holds as bytes, or null when it is not bytes at all.
-  async function bytesOf(value) {
-    if (value instanceof Uint8Array) return value;
-    if (value instanceof ArrayBuffer) return new Uint8Array(value);
-    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
-    if (value instanceof Blob) return new Uint8Array(await value.arrayBuffer());
-    return null;
-  }
-
-  // What the page says, once, when the storage fails it; the game plays on.
-  let storageTold = false;
-  function tellStorage(problem, what = 'the best scores') {
-    if (storageTold) return;
-    storageTold = true;
-    const Sentences = {
-      missing: 'This browser keeps no data for this page (a private window may not), so ' + what +
-        ' last only until the page is closed.',
-      VersionError: 'The best scores in this browser were saved by a newer edition of QUIBBO, ' +
-        'which this page cannot read: it plays on but keeps nothing. Reload the page to get ' +
-        'the newer edition.',
-      unreadable: 'The best scores kept in this browser could not be read: QUIBBO plays with a ' +
-        'list of its own and keeps nothing, so the stored list stays as it is.',
-      QuotaExceededError: 'This browser\'s storage for the page is full, so ' + what + ' could ' +
-        'not be kept and last only until the page is closed: free some space (the browser\'s ' +
-        'site settings) to keep them.',
-    };
-    page.storageProblem = problem;
-    document.getElementById('notice-text').textContent = Sentences[problem] ||
-      'This browser\'s storage refused the page (' + problem + '), so ' + what +
-      ' last only until the page is closed.';
-    document.getElementById('notice').hidden = false;
-  }
-  page.storageProblem = null;
-  document.getElementById('notice-close').addEventListener('click', () => {
-    document.getElementById('notice').hidden = true;
-  });
-
-  // Writes go one after another, each whole; a failure is told and the game plays on.
-  page.flushes = 0; // files written to IndexedDB
-  let writes = Promise.resolve();
-  function put(name, bytes) {
-    return new Promise((resolve) => {
-      try {
-        const transaction = database.transaction(Store, 'readwrite');
-        transaction.objectStore(Store).put(bytes, name);
-        transaction.oncomplete = () => resolve(null);
-        transaction.onabort = () => resolve(transaction.error ? transaction.error.name : 'AbortError');
-      } catch (error) {
-        resolve(error.name || 'Error');
-      }
-    });
-  }
-  async function write(name, bytes, what) {
-    for (let attempt = 0; attempt < 2; attempt++) {
-      if (!database) {
-        const opened = await connect();
-        if (!opened.db) return tellStorage(opened.problem, what);
-        database = opened.db;
-      }
-      const failure = await put(name, bytes);
-      if (failure === null) {
-        page.flushes++;
-        return;
-      }
-      if (failure !== 'InvalidStateError') return tellStorage(failure, what);
-      database = null; // closed under the page (its data cleared): opened afresh once
-    }
-  }
-  function store(name, bytes, what) {
-    if (keeping) writes = writes.then(() => write(name, bytes, what));
-  }
-  function forget(name) {
-    return new Promise((resolve) => {
-      try {
-        const transaction = database.transaction(Store, 'readwrite');
-        transaction.objectStore(Store).delete(name);
-        transaction.oncomplete = () => resolve(true);
-        transaction.onabort = () => resolve(false);
-      } catch (error) {
-        resolve(false);
-      }
-    });
-  }
-
   // The published site keeps each file under a name that changes with its content
   // (tools/web_site.py); a page without that map is a build's own folder.
   const published = self.quibboFiles || {};
@@ -416,39 +114,21 @@
   // Returns false when the stored list is not a list at all: the page then offers it and a new
   // one instead of starting the game.
   async function prepareFiles(FS) {
-    const opened = typeof indexedDB === 'undefined' || !indexedDB ? { problem: 'missing' }
-                                                                 : await connect();
-    database = opened.db || null;
-    let scores;
-    let recording;
-    let about;
-    try {
-      if (database) {
-        [scores, recording, about] = [await readStored(ScoresFile), await readStored(RecordingFile),
-                                      await readStored(AboutFile)];
-      }
-    } catch (error) {
-      opened.problem = 'unreadable';
-      database = null;
-    }
-    if (!database) {
-      keeping = false; // nothing is written over a list that may be there
-      tellStorage(opened.problem);
-    }
+    const [scores, recording, about] = await storage.start([ScoresFile, RecordingFile, AboutFile]);
     const data = await Promise.all(DataFiles.map(fetchFile));
-    const recordingBytes = recording === undefined ? null : await bytesOf(recording).catch(() => null);
+    const recordingBytes = recording === undefined ? null : await storage.bytesOf(recording).catch(() => null);
     if (recordingBytes && !link) {
       offerRecording('lastrun', recordingBytes);
       offerLink('sharelast', recordingBytes, about);
     }
     // A playback plays on copies: nothing of it reaches the player's own storage.
-    if (link) keeping = false;
+    if (link) storage.keepNothing();
     FS.mkdir(Folder);
     FS.chdir(Folder);
     // A file that could not be fetched stays missing: the game reports it as it would on a PC.
     DataFiles.forEach((name, i) => { if (data[i]) FS.writeFile(name, data[i]); });
     if (scores !== undefined) {
-      foundScores = await bytesOf(scores).catch(() => null);
+      foundScores = await storage.bytesOf(scores).catch(() => null);
       if (!foundScores) {
         offerNewList(scores);
         return false;
@@ -464,7 +144,7 @@
       if (!list) return;
       const after = FS.readFile(to);
       lastEntry = self.quibboShare.newEntry(before, after) || lastEntry;
-      store(ScoresFile, after);
+      storage.store(ScoresFile, after);
     };
     return true;
   }
@@ -493,7 +173,7 @@
     document.getElementById('newlist').focus();
   }
   document.getElementById('newlist').addEventListener('click', async () => {
-    if (database && !(await forget(ScoresFile))) {
+    if (!(await storage.forget(ScoresFile))) {
       document.getElementById('advice').textContent =
         'The browser\'s storage did not let the damaged list go: clear this site\'s data in the ' +
         'browser\'s settings to start a new list.';
@@ -513,7 +193,7 @@
     page.state = 'ended';
     page.exitCode = code;
     status.hidden = true;
-    touch.hidden = true;
+    input.hideButtons();
     canvas.style.display = 'none';
     document.getElementById('reason').textContent = reason;
     document.getElementById('advice').textContent = advice;
@@ -554,10 +234,10 @@
     // A run that ended before it took a single input (a data file missing) is nothing to share.
     if (!/^\d+ (byte|key|break)\b/m.test(text)) return;
     const bytes = new TextEncoder().encode(text);
-    store(RecordingFile, bytes, 'the last run\'s recording');
+    storage.store(RecordingFile, bytes, 'the last run\'s recording');
     offerRecording('recording', bytes);
     const about = new TextEncoder().encode(JSON.stringify(lastEntry));
-    store(AboutFile, about, 'the last run\'s recording');
+    storage.store(AboutFile, about, 'the last run\'s recording');
     offerLink('share', bytes, about);
   };
   document.getElementById('again').addEventListener('click', () => location.reload());
@@ -605,7 +285,7 @@
   };
   document.getElementById('playback-stop').addEventListener('click', (event) => {
     event.currentTarget.blur();
-    typeKey('Escape', 'Escape');
+    input.typeKey('Escape', 'Escape');
   });
   async function readAddress() {
     if (!self.quibboShare.inAddress()) return true;
@@ -634,7 +314,7 @@
           if (!start) return;
           status.hidden = true;
           page.state = 'running';
-          showTouchIfWanted();
+          input.followScreen();
           Module.removeRunDependency('quibbo-files');
           self.quibboInstall.register();
         }).catch((error) => end(null, 'QUIBBO could not start: ' + error));
