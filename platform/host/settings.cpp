@@ -77,6 +77,12 @@ std::string WindowValue(const Settings::Window& window, const std::string& name)
     return window.pauseOnFocusLoss ? "yes" : "no"; // pause_when_unfocused
 }
 
+// A window's side in pixels, and how far its corner may be from the desktop's origin: wider than
+// any display, and still far inside an int.
+constexpr int MinWindowSide = 64;
+constexpr int MaxWindowSide = 16384;
+constexpr int MaxWindowOffset = 100000;
+
 const char* const WindowNames[] = {"fullscreen", "size", "position", "scaling",
                                    "pause_when_unfocused"};
 
@@ -121,12 +127,15 @@ std::string ReadSetting(const SettingsLine& line, const std::string& where, Sett
         } else if (name == "size") {
             if (LowerCase(line.value) == "default") {
                 window.width = window.height = 0;
-            } else if (!ReadPair(line.value, 'x', 64, 16384, window.width, window.height)) {
-                return where + ": size is WIDTH x HEIGHT (64 to 16384 pixels each) or default";
+            } else if (!ReadPair(line.value, 'x', MinWindowSide, MaxWindowSide, window.width,
+                                 window.height)) {
+                return where + ": size is WIDTH x HEIGHT (" + std::to_string(MinWindowSide) +
+                       " to " + std::to_string(MaxWindowSide) + " pixels each) or default";
             }
         } else if (name == "position") {
             window.placed = LowerCase(line.value) != "default";
-            if (window.placed && !ReadPair(line.value, ',', -100000, 100000, window.x, window.y))
+            if (window.placed &&
+                !ReadPair(line.value, ',', -MaxWindowOffset, MaxWindowOffset, window.x, window.y))
                 return where + ": position is X, Y or default";
         } else if (name == "scaling") {
             std::string value = LowerCase(line.value);
