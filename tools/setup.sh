@@ -2,11 +2,18 @@
 # Installs the Debian packages a build needs, when any is missing: through apt-get as root or
 # with sudo, otherwise by printing the line to run. Usage: tools/setup.sh PACKAGE...
 set -eu
+# A bare name is the machine's own architecture's package: once a foreign architecture's copy
+# is installed too (the ARM builds), dpkg-query calls the bare name ambiguous.
+native=$(dpkg --print-architecture)
+installed() {
+    for name in "$1" "$1:$native"; do
+        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" && return 0
+    done
+    return 1
+}
 missing=""
 for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $package"
-    fi
+    installed "$package" || missing="$missing $package"
 done
 [ -z "$missing" ] && exit 0
 echo "QUIBBO needs these Debian packages:$missing"
