@@ -124,16 +124,6 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
-    // The playback's own best-scores file lives in a folder of the board's alone.
-    std::string scratch =
-        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
-        "/quibbo-board.XXXXXX";
-    if (mkdtemp(scratch.data()) == nullptr) {
-        std::fprintf(stderr, "quibbo-board: cannot make a folder in %s: %s\n", scratch.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-    settings.scratch = scratch;
     int code = 1;
     try {
         std::unique_ptr<board::Store> store = board::OpenStore(db);
@@ -141,6 +131,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "quibbo-board: %s\n", fault.what());
     }
-    rmdir(scratch.c_str());
     return code;
 }

@@ -1,100 +1,42 @@
-// The check of a run on today's replay code: the recording is played in the process on the
-// headless machine, reading the data files from the release's folder and keeping the run's
-// best scores in a scratch file of the board's own, which is cleared before every playback.
+// The check of a run: the recording is played through the one playback driver in the process,
+// on the headless machine freshly reset, reading the data files from the release's folder and
+// keeping the run's best scores in memory, so that a check writes no file.
 #include "board/playback.h"
 
-#include "game/counters.h"
 #include "game/program.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/host/cp437.h"
-#include "platform/host/replay.h"
-#include "platform/pc/system.h"
+#include "platform/host/playback.h"
+#include "platform/host/recording_files.h"
 #include "platform/posix/posix_folders.h"
-#include "scores/highscores.h"
 #include "scores/name_entry.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 
 namespace board {
 namespace {
 
-// What the progress observer follows during one playback.
-struct Watch {
+// What the check's limits follow during one playback.
+struct Limits {
     std::chrono::steady_clock::time_point deadline;
     uint64_t points = 0;
     uint64_t pointLimit = 0;
     bool tooSlow = false;
     bool tooLong = false;
-    bool inGame = false;
-    bool namePending = false; // the last game's name entry is not settled yet
-    HighScoreList before{};   // the list as the last game ended
-    uint8_t place = 0;        // where its score went into that list (0 first)
-    std::vector<PlayedGame> games;
 };
 
-Watch* Current = nullptr;
-
-std::string NameText(const HighScoreEntry& entry) {
-    std::string text;
-    for (uint8_t i = 0; i < EntryNameLength(entry); ++i) {
-        char utf8[4];
-        uint8_t c = entry.name[i];
-        if (c < 0x20) c = '?';
-        text.append(utf8, platform::Cp437ToUtf8(c, utf8));
-    }
-    return text;
-}
-
-// The name entered after the last game, found where its score went into the list. Nothing
-// else changes the list between a game's end and the next game, or the end of the run.
-void SettleName(Watch& watch) {
-    if (!watch.namePending) return;
-    watch.namePending = false;
-    const HighScoreEntry& entry = HighScoreTable[watch.place];
-    if (std::memcmp(&HighScoreTable, &watch.before, sizeof watch.before) != 0 &&
-        EntryScore(entry) == watch.games.back().score)
-        watch.games.back().name = NameText(entry);
-}
-
-// A game ends when the game gives the keyboard back; its counters then hold its result.
-void GameEnded(Watch& watch) {
-    watch.inGame = false;
-    PlayedGame game;
-    game.score = Score;
-    game.level = Level;
-    game.rows = LinesCleared;
-    // The test name entry makes, and the place InsertHighScore gives (a tie goes above).
-    game.nameAsked = Score >= EntryScore(HighScoreTable[HighScorePlaces - 1]);
-    watch.games.push_back(game);
-    if (game.nameAsked) {
-        std::memcpy(&watch.before, &HighScoreTable, sizeof watch.before);
-        uint8_t place = 0;
-        while (place < HighScorePlaces - 1 && EntryScore(HighScoreTable[place]) > Score)
-            ++place;
-        watch.place = place;
-        watch.namePending = true;
-    }
-}
+Limits* Current = nullptr;
 
 void Observe() {
-    Watch& watch = *Current;
-    if (++watch.points > watch.pointLimit) {
-        watch.tooLong = true;
+    Limits& limits = *Current;
+    if (++limits.points > limits.pointLimit) {
+        limits.tooLong = true;
         platform::headless::StopNow();
     }
-    if ((watch.points & 1023) == 0 && std::chrono::steady_clock::now() > watch.deadline) {
-        watch.tooSlow = true;
+    if ((limits.points & 1023) == 0 && std::chrono::steady_clock::now() > limits.deadline) {
+        limits.tooSlow = true;
         platform::headless::StopNow();
-    }
-    bool owns = platform::GameOwnsKeyboard();
-    if (owns && !watch.inGame) {
-        SettleName(watch);
-        watch.inGame = true;
-    } else if (!owns && watch.inGame) {
-        GameEnded(watch);
     }
 }
 
@@ -109,7 +51,7 @@ void StopPlayback() {
     platform::headless::StopNow();
 }
 
-const char* const DataNames[5] = {"klotzo.pal", "lev.dat", "yellow.fnx", "klotzo.vpc", "hint1.vpc"};
+const char* const* DataNames = platform::RecordedFileNames;
 
 } // namespace
 
@@ -146,7 +88,7 @@ bool ValidName(const std::string& name, std::string& error) {
 }
 
 CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
-                          const CheckLimits& limits, const std::string& scratchFolder) {
+                          const CheckLimits& limits) {
     CheckedRun run;
     platform::Recording recording;
     uint32_t line = 0;
@@ -163,56 +105,30 @@ CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
         }
     // A run that started from a list of its own can be played only on that list: a recording
     // of format 2 carries it, one of format 1 does not.
-    if (!recording.listCarried && recording.digests[5] != "none") {
+    if (!platform::GiveStartingList(recording, false, {}, reason)) {
         run.error = "the recording's run started from a best-scores list that the recording "
                     "does not carry: record from a fresh list";
         return run;
     }
 
-    std::string scores = scratchFolder + "/scores.hgh";
-    std::remove(scores.c_str());
-    std::remove((scores + ".tmp").c_str());
-    if (recording.listPresent) {
-        FILE* list = std::fopen(scores.c_str(), "wb");
-        bool written =
-            list != nullptr && std::fwrite(recording.list.data(), 1, recording.list.size(), list) ==
-                                   recording.list.size();
-        if (list != nullptr && std::fclose(list) != 0) written = false;
-        if (!written) {
-            run.error = "the board could not write its copy of the recording's best scores";
-            return run;
-        }
-    }
-    platform::headless::Reset();
-    platform::posix::UseFolders(platform::posix::Folders{data.folder, scores});
-    platform::headless::EchoTextToStderr(false);
-    platform::StartReplay(recording, StopPlayback);
-
-    Watch watch;
+    // Whatever the last check left (a game stopped in the middle, a limit), this one starts as
+    // a fresh process would.
+    platform::headless::FreshStart();
+    platform::posix::UseFolders(platform::posix::Folders{data.folder, ""});
+    Limits watch;
     uint32_t last = recording.inputs.empty() ? 0 : recording.inputs.back().at;
     if (recording.stopped && recording.stopAt > last) last = recording.stopAt;
     watch.pointLimit = static_cast<uint64_t>(last) + limits.progressSlack;
     watch.deadline = std::chrono::steady_clock::now() +
                      std::chrono::microseconds(static_cast<int64_t>(limits.maxCheckSeconds * 1e6));
     Current = &watch;
-    platform::SetProgressObserver(Observe);
     platform::headless::SetIdleObserver(StopWhenNoKeyWillCome);
     uint64_t limitUnits = platform::UnitsFromMs(static_cast<double>(limits.maxGameMs));
     platform::headless::StopAt(limitUnits);
-
-    int code = platform::RunProgram(QuibboProgram);
-    bool timeOut = platform::headless::WasStopped() && platform::headless::Now() >= limitUnits;
-    platform::ReplayOutcome outcome = platform::FinishReplay(code);
-    if (watch.inGame) {
-        // The program ended in the middle of a game (its window closed): that game counts
-        // as far as it was played, without a name.
-        GameEnded(watch);
-    }
-    SettleName(watch);
-    platform::headless::SetIdleObserver(nullptr);
+    platform::PlayedRun played = platform::PlayRecording(QuibboProgram, recording, StopPlayback,
+                                                         Observe, platform::headless::WasStopped);
+    bool timeOut = played.stopped && platform::headless::Now() >= limitUnits;
     Current = nullptr;
-    std::remove(scores.c_str());
-    std::remove((scores + ".tmp").c_str());
     run.lengthMs = static_cast<uint64_t>(platform::MsFromUnits(platform::headless::Now()));
 
     if (watch.tooSlow)
@@ -225,17 +141,17 @@ CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
     else if (watch.tooLong)
         run.error = "the game went on far past the recording's last input: it does not end "
                     "where the recording says";
-    else if (outcome == platform::ReplayOutcome::RanOut)
+    else if (played.outcome == platform::ReplayOutcome::RanOut)
         run.error = "the recording does not play through: the game waited for a key that the "
                     "recording does not have";
-    else if (outcome != platform::ReplayOutcome::Complete)
+    else if (played.outcome != platform::ReplayOutcome::Complete)
         run.error = "the recording does not play through: the game ended otherwise than the "
                     "recording says";
-    else if (watch.games.empty())
+    else if (played.games.empty())
         run.error = "the recording holds no game";
     if (!run.error.empty()) return run;
 
-    run.games = std::move(watch.games);
+    run.games = std::move(played.games);
     for (size_t i = 1; i < run.games.size(); ++i)
         if (run.games[i].score > run.games[run.best].score) run.best = i;
     if (run.games[run.best].score <= 0) {

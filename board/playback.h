@@ -5,6 +5,8 @@
 // recording changes playback.cpp alone.
 #pragma once
 
+#include "platform/host/playback.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,14 +29,9 @@ struct CheckLimits {
     double maxCheckSeconds = 10;             // the longest a playback may take on this machine
 };
 
-// One game of a run, as the playback found it.
-struct PlayedGame {
-    int32_t score = 0;
-    uint8_t level = 0;
-    uint16_t rows = 0;
-    bool nameAsked = false; // the score reached the run's own list, so name entry asked for one
-    std::string name;       // the name typed there (UTF-8); empty when none was stored
-};
+// One game of a run, as the playback found it (score, level, rows, whether name entry asked
+// for a name and the name typed there).
+using PlayedGame = platform::PlayedGame;
 
 // The outcome of a check: refused with a reason for the sender, or the games it played.
 struct CheckedRun {
@@ -45,10 +42,12 @@ struct CheckedRun {
     uint64_t lengthMs = 0; // the run's length on the game's own clock
 };
 
-// Plays a recording's text through and says what it played. Not reentrant: the headless
-// machine is one per process, so callers take turns (the server holds a lock).
+// Plays a recording's text through and says what it played. The headless machine is one per
+// process and reset at the start of each check, so the checks of one process take turns (the
+// server holds a lock) and a check in a process of its own (a forked worker) needs nothing but
+// this call: it reads only the release's data files and writes no file.
 CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
-                          const CheckLimits& limits, const std::string& scratchFolder);
+                          const CheckLimits& limits);
 
 // The game's rule for a name: 1 to 18 characters of the name-entry set (UTF-8 in, code page
 // 437 checked). False with a sentence when it breaks it.

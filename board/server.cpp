@@ -147,8 +147,7 @@ class Board {
         if (!turn.try_lock_for(std::chrono::duration<double>(settings_.queueSeconds)))
             return Refuse(res, 503, "the board is busy checking other runs: send it again later");
         if (Stopping) return Refuse(res, 503, "the board is stopping: send the run again later");
-        CheckedRun checked =
-            CheckRecording(text, settings_.data, settings_.limits, settings_.scratch);
+        CheckedRun checked = CheckRecording(text, settings_.data, settings_.limits);
         turn.unlock();
         if (!checked.accepted) return Refuse(res, 422, checked.error);
 

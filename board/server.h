@@ -21,7 +21,6 @@ struct ServerSettings {
     double queueSeconds = 20; // the longest a run waits for its turn to be checked
     CheckLimits limits;
     ReleaseData data;
-    std::string scratch; // the board's own folder for a playback's best scores
 };
 
 // Serves until SIGTERM or SIGINT (block both in every thread before calling); returns the exit

@@ -1,5 +1,7 @@
 #include "game/program.h"
 
+#include "game/counters.h"
+#include "game/pieces.h"
 #include "game/play.h"
 #include "graphics/font.h"
 #include "graphics/pages.h"
@@ -11,6 +13,8 @@
 #include "timing_input/keyboard.h"
 #include "timing_input/last_key.h"
 #include "timing_input/timer.h"
+
+#include <cstring>
 
 void LoadAssets() {
     // The best scores first, while the display is still in text mode, so that a file that
@@ -41,4 +45,35 @@ void QuibboProgram() {
     // Only the normal end gives the earlier video mode back.
     LeaveGraphicsMode();
     platform::Halt(0);
+}
+
+void ResetProgramData() {
+    std::memset(Playfield, 0, sizeof Playfield);
+    PieceKind = PieceRotation = NextKind = 1;
+    PieceX = 4;
+    PieceY = -3;
+    Score = ShownScore = 0;
+    Level = 0;
+    LinesCleared = 0;
+    FallDelay = 30;
+    FallCounter = 0;
+    InputDelay = 0;
+    GameOverFlag = false;
+    std::memset(HighScoreTable, 0, sizeof HighScoreTable);
+    std::memset(FontGlyphs, 0, sizeof FontGlyphs);
+    std::memset(PaletteTable, 0, sizeof PaletteTable);
+    std::memset(TileSet, 0, sizeof TileSet);
+    SecPage = 0;
+    SecPageBlock = {0, 0};
+    DrawTarget = ScreenPage;
+    GraphicsActive = 0;
+    SavedVideoMode = 0;
+    for (volatile uint8_t& key : KeyState)
+        key = 0;
+    KeyboardHandlerInstalled = 0;
+    SavedKeyboardVector = nullptr;
+    PreviousExitStep = nullptr;
+    LastKey = 0;
+    TimerMark = TimerNow = {0, 0};
+    TimerOverhead = 0;
 }

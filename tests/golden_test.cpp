@@ -3,7 +3,7 @@
 // the failure names the first one and the parts of the state that differ there, and prints
 // the state the playback has then.
 #include "golden/golden.h"
-#include "platform/host/recording.h"
+#include "platform/host/recording_files.h"
 #include "runner_support.h"
 #include "support.h"
 

@@ -3,8 +3,9 @@
 // and played back by quibbo-headless to the same exit code, best scores and screens.
 #include "game/program.h"
 #include "platform/backend.h"
-#include "platform/headless/playback.h"
+#include "platform/host/playback.h"
 #include "platform/host/recorded_run.h"
+#include "platform/host/recording_files.h"
 #include "platform/host/sha256.h"
 #include "platform/pc/timer.h"
 #include "runner_support.h"
@@ -394,36 +395,45 @@ TEST_F(ReplayRunTest, EscStopsAPlayback) {
 }
 
 // In-process, as the board checks a run: the games' scores and the name come from the playback
-// itself, and no file but its own copy of the list is touched.
+// itself, the list is the playback's copy in memory, and no file is written.
+platform::PlayedRun PlayInProcess(const std::string& text) {
+    platform::headless::FreshStart();
+    platform::Recording recording;
+    uint32_t line = 0;
+    std::string reason;
+    EXPECT_TRUE(platform::ParseRecording(text.data(), text.size(), recording, line, reason))
+        << reason;
+    return platform::PlayRecording(
+        QuibboProgram, recording, [] { platform::headless::StopNow(); }, nullptr,
+        platform::headless::WasStopped);
+}
+
 TEST_F(ReplayRunTest, APlaybackInProcessTellsWhatTheRunProduced) {
     ASSERT_EQ(RunRunner({"--record", "run.replay"}, ShortGame).code, 0);
     std::vector<uint8_t> recordedList = ReadFileBytes("scores.hgh");
     std::string text = ReadText("run.replay");
     std::filesystem::remove("scores.hgh");
+    std::vector<std::string> before = FolderNames();
 
-    platform::headless::PlaybackResult result = platform::headless::PlayRecording(text, ".");
-    EXPECT_EQ(result.verdict, platform::headless::PlaybackResult::Verdict::Played)
-        << result.message;
-    EXPECT_EQ(result.exitCode, 0);
-    ASSERT_EQ(result.games.size(), 1u);
-    const platform::headless::PlayedGame& game = result.games[0];
+    platform::PlayedRun run = PlayInProcess(text);
+    EXPECT_EQ(run.outcome, platform::ReplayOutcome::Complete);
+    EXPECT_EQ(run.difference, "");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.games.size(), 1u);
+    const platform::PlayedGame& game = run.games[0];
     EXPECT_TRUE(game.finished);
     EXPECT_GT(game.score, 0);
     EXPECT_TRUE(game.nameAsked && game.nameEntered);
     EXPECT_EQ(game.name, "Anna");
-    EXPECT_TRUE(result.listLeft);
-    EXPECT_EQ(result.list, recordedList);
-    EXPECT_GT(result.runUnits, platform::UnitsFromMs(80000));
-    EXPECT_FALSE(FileExists("scores.hgh")) << "the playback touched the folder's list";
+    EXPECT_TRUE(run.listLeft);
+    EXPECT_EQ(run.list, recordedList);
+    EXPECT_GT(platform::headless::Now(), platform::UnitsFromMs(80000));
+    EXPECT_EQ(FolderNames(), before) << "the playback wrote a file";
 
-    platform::headless::PlaybackResult damaged =
-        platform::headless::PlayRecording(text.substr(0, 300), ".");
-    EXPECT_EQ(damaged.verdict, platform::headless::PlaybackResult::Verdict::Refused);
-    EXPECT_NE(damaged.message.find("line "), std::string::npos) << damaged.message;
     std::string otherEnd = text.substr(0, text.rfind(" end ")) + " end 255\n";
-    platform::headless::PlaybackResult differs = platform::headless::PlayRecording(otherEnd, ".");
-    EXPECT_EQ(differs.verdict, platform::headless::PlaybackResult::Verdict::Differs);
-    EXPECT_NE(differs.message.find("exit code 255"), std::string::npos) << differs.message;
+    platform::PlayedRun differs = PlayInProcess(otherEnd);
+    EXPECT_EQ(differs.outcome, platform::ReplayOutcome::Differs);
+    EXPECT_NE(differs.difference.find("exit code 255"), std::string::npos) << differs.difference;
 }
 
 // A playback stopped at a count stops at that count's own progress point: the recorded run had

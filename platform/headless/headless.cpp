@@ -186,6 +186,7 @@ void Reset() {
     Observer = nullptr;
     TextLength = 0;
     Text[0] = 0;
+    EchoText = false;
 }
 
 uint64_t Now() {

@@ -14,9 +14,15 @@ namespace platform::headless {
 // What one read of the tick count or the timer's counter costs on the virtual clock.
 constexpr uint32_t ReadingCostUnits = 2;
 
-// A fresh machine: the shared platform state reset, the clock at 0, no events, no faults,
-// 12:00:00.00, the text output empty.
+// A fresh machine under the game: the shared platform state reset, the clock at 0, no events,
+// no faults, 12:00:00.00, the text output empty and not echoed.
 void Reset();
+
+// The whole machine as a fresh process finds it: the game's variables (ResetProgramData), then
+// Reset. Every run that follows another in one process and must not see what it left (the
+// board's checks, whole runs in the tests) starts from it; the tests of single pieces of the game
+// use Reset alone, keeping what their fixture set up in the game.
+void FreshStart();
 
 // Timer units since the program started (the clock itself starts at the time of day).
 uint64_t Now();

@@ -10,7 +10,6 @@
 #include "platform/host/recorded_run.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/system.h"
-#include "platform/posix/posix_folders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,13 +21,6 @@
 namespace {
 
 constexpr int UsageExitCode = 2;
-
-// A playback keeps its best scores in a copy of its own.
-void UseScoresFile(const std::string& path) {
-    platform::posix::Folders folders = platform::posix::FoldersInUse();
-    folders.scoresFile = path;
-    platform::posix::UseFolders(folders);
-}
 
 [[noreturn]] void Usage(const std::string& message) {
     std::fprintf(stderr, "quibbo-headless: %s\nquibbo-headless --help tells more.\n",
@@ -138,8 +130,7 @@ int main(int argc, char** argv) {
 
     if (!options.replayScores.empty() && options.replay.empty())
         Usage("--replay-scores writes a playback's best scores: give it with --replay");
-    platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores,
-                                          UseScoresFile};
+    platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores};
     std::string message;
     switch (platform::BeginRecordedRun(
         recorded, [] { platform::headless::StopNow(); }, message)) {

@@ -1,17 +1,13 @@
-// A recording's text: reading it, writing its lines, and the digests of the game's files.
+// A recording's text: reading it and writing its lines, in memory alone.
 #include "platform/host/recording.h"
 
 #include "platform/host/sha256.h"
 #include "platform/host/text_numbers.h"
 #include "platform/host/version.h"
-#include "platform/pc/files.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -33,13 +29,13 @@ void AppendLine(std::string& text, const char* format, ...) {
 
 // --- reading a recording's text -----------------------------------------------------------
 
-// A recording's lines, from memory or from a file read in pieces. At the end, the line counts
+// A recording's lines, from memory or from a source read in pieces. At the end, the line counts
 // on, to the one that is missing.
 struct Reader {
     const char* text = nullptr; // the text in memory, or the piece of the file read last
     size_t length = 0;
     size_t position = 0;
-    FILE* file = nullptr;
+    RecordingSource* source = nullptr;
     std::vector<char> piece;
     uint64_t total = 0; // bytes taken so far
     uint32_t line = 0;
@@ -48,10 +44,11 @@ struct Reader {
     // Fills the piece from the file when the last is used up; false at the end.
     bool More() {
         if (position < length) return true;
-        if (file == nullptr) return false;
+        if (source == nullptr) return false;
         piece.resize(65536);
-        length = std::fread(piece.data(), 1, piece.size(), file);
-        if (length == 0 && std::ferror(file) != 0) failed = true;
+        bool error = false;
+        length = source->ReadPiece(piece.data(), piece.size(), error);
+        if (length == 0 && error) failed = true;
         text = piece.data();
         position = 0;
         total += length;
@@ -337,22 +334,6 @@ bool ParseLines(Reader& reader, Recording& recording, uint32_t& line, std::strin
 
 } // namespace
 
-bool GameFileDigest(const char* name, std::string& digest) {
-    FileHandle handle = 0;
-    if (OpenFileForReading(name, handle) != 0) return false;
-    Sha256 sha;
-    uint8_t chunk[16384];
-    uint16_t done = 0;
-    bool ok = true;
-    do {
-        ok = ReadFile(handle, chunk, sizeof chunk, done) == 0;
-        if (ok) sha.Add(chunk, done);
-    } while (ok && done == sizeof chunk);
-    ok = CloseFile(handle) == 0 && ok;
-    if (ok) digest = sha.HexDigest();
-    return ok;
-}
-
 bool ParseRecording(const char* text, size_t length, Recording& recording, uint32_t& line,
                     std::string& reason) {
     Reader reader;
@@ -367,114 +348,35 @@ bool ParseRecording(const char* text, size_t length, Recording& recording, uint3
     return ParseLines(reader, recording, line, reason);
 }
 
-bool ParseRecordingFile(FILE* file, Recording& recording, uint32_t& line, std::string& reason) {
+bool ParseRecordingPieces(RecordingSource& source, Recording& recording, uint32_t& line,
+                          std::string& reason) {
     Reader reader;
-    reader.file = file;
+    reader.source = &source;
     return ParseLines(reader, recording, line, reason);
 }
 
-bool ReadGameFile(const char* name, size_t limit, std::vector<uint8_t>& bytes) {
-    FileHandle handle = 0;
-    if (OpenFileForReading(name, handle) != 0) return false;
-    bytes.clear();
-    uint8_t chunk[16384];
-    uint16_t done = 0;
-    bool ok = true;
-    do {
-        size_t want = std::min(sizeof chunk, limit - bytes.size());
-        ok = ReadFile(handle, chunk, static_cast<uint16_t>(want), done) == 0;
-        if (ok) bytes.insert(bytes.end(), chunk, chunk + done);
-    } while (ok && done > 0 && bytes.size() < limit);
-    return CloseFile(handle) == 0 && ok;
-}
-
-bool CheckRecordingFolder(const Recording& recording, std::string& reason) {
-    // A recording that carries its list plays on its own copy of it, whatever the folder holds.
-    int files = recording.listCarried ? RecordedDataFiles : RecordedDataFiles + 1;
-    for (int file = 0; file < files; ++file) {
-        const char* name = RecordedFileNames[file];
-        std::string digest;
-        bool present = GameFileDigest(name, digest);
-        if (!present) digest = "none";
-        if (digest == recording.digests[file]) continue;
-        if (file == RecordedDataFiles)
-            reason = std::string("a recording of format 1 plays only beside the best scores its "
-                                 "run started with, and ") +
-                     (recording.digests[file] == "none" ? "that run had none, but there is a "
-                                                          "scores.hgh here"
-                      : !present                        ? "there is no scores.hgh here"
-                                                        : "scores.hgh here is another list") +
-                     ": put that list in place (or move this one away), or record the run again "
-                     "with this QUIBBO, whose recordings carry their list";
-        else
-            reason = std::string(name) +
-                     (present ? " is not the one the recording was made with (other pictures or "
-                                "tiles make another game): play it with the data files it was "
-                                "made with"
-                              : " is missing: play the recording where the data files it was "
-                                "made with are");
-        return false;
-    }
-    return true;
-}
-
-bool LoadRecording(const char* path, Recording& recording, std::string& message) {
-    struct stat found {};
-    if (::stat(path, &found) == 0 && S_ISDIR(found.st_mode)) {
-        message = std::string(path) + " is a folder, not a recording: name the recording's file";
-        return false;
-    }
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        message = std::string("cannot read ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    uint32_t line = 0;
-    std::string reason;
-    bool read = ParseRecordingFile(file, recording, line, reason);
-    std::fclose(file);
-    if (!read) {
-        message = std::string(path) + ": line " + std::to_string(line) + ": " + reason;
-        return false;
-    }
-    if (!CheckRecordingFolder(recording, reason)) {
-        message = std::string(path) + " cannot be played here: " + reason;
-        return false;
-    }
-    return true;
-}
-
-bool SaveRecording(const char* path, const std::string& text) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-std::string RecordingHeader() {
+std::string FormatRecordingHeader(const std::string (&digests)[RecordedDataFiles],
+                                  const std::vector<uint8_t>* list) {
     std::string text = RecordingMagic;
     text += "\nprogram ";
     text += ProgramVersion;
     text += '\n';
     for (int file = 0; file < RecordedDataFiles; ++file) {
-        std::string digest;
-        if (!GameFileDigest(RecordedFileNames[file], digest)) digest = "none";
         text += RecordedFileNames[file];
         text += ' ';
-        text += digest;
+        text += digests[file];
         text += '\n';
     }
     // The list itself, so that the recording plays anywhere on a copy of it.
-    std::vector<uint8_t> list;
     text += RecordedFileNames[RecordedDataFiles];
-    if (!ReadGameFile(RecordedFileNames[RecordedDataFiles], RecordedListBytes, list)) {
+    if (list == nullptr) {
         text += " none";
-    } else if (list.empty()) {
+    } else if (list->empty()) {
         text += " empty";
     } else {
         static const char digits[] = "0123456789abcdef";
         text += ' ';
-        for (uint8_t byte : list) {
+        for (uint8_t byte : *list) {
             text += digits[byte >> 4];
             text += digits[byte & 15];
         }

@@ -1,7 +1,8 @@
 // A recording's text (docs/formats.md): what a run took from outside, placed by the count of the
 // game's progress points, with the digests of the data files and the best scores the run started
-// from. Reading it, writing its lines, and the digests; recording and playing back during a run
-// is replay.h's.
+// from. Reading it and writing its lines, in memory alone, for every program that reads one (the
+// fuzzer and the board among them); its files and the digests of the game's files are
+// recording_files.h's, recording and playing back during a run replay.h's.
 #pragma once
 
 #include "platform/backend.h"
@@ -9,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,34 +74,28 @@ struct Recording {
 // players.
 bool ParseRecording(const char* text, size_t length, Recording& recording, uint32_t& line,
                     std::string& reason);
-// The same from an open file, a line at a time, so that memory holds the inputs and not the text
-// too; more than MaxPlayedRecordingBytes is refused.
-bool ParseRecordingFile(FILE* file, Recording& recording, uint32_t& line, std::string& reason);
 
-// The SHA-256 of a game's file as the game reads it, through the file service (so a name in
-// another case stands for it as it does for the game); false when it cannot be read.
-bool GameFileDigest(const char* name, std::string& digest);
-// The first bytes of a game's file, at most limit, through the file service; false when there is
-// none or it cannot be read.
-bool ReadGameFile(const char* name, size_t limit, std::vector<uint8_t>& bytes);
+// Where a recording's text comes from a piece at a time (a file: recording_files.h), so that
+// memory holds the inputs and not the text too.
+class RecordingSource {
+  public:
+    // Up to size bytes into buffer; 0 at the end, and then failed tells whether reading failed.
+    virtual size_t ReadPiece(char* buffer, size_t size, bool& failed) = 0;
 
-// True when the game's folders hold the data files the recording's run started from, and, for a
-// recording of version 1, the best scores; otherwise a sentence that names the first file that
-// differs and what to do.
-bool CheckRecordingFolder(const Recording& recording, std::string& reason);
-
-// Reads a recording from a file and checks it against the game's folders; on a fault, false and
-// one line for the user: "FILE: line N: why" for a damaged one, else what does not fit.
-bool LoadRecording(const char* path, Recording& recording, std::string& message);
-
-// Writes a recording's text to a file whole; false when it could not be.
-bool SaveRecording(const char* path, const std::string& text);
+  protected:
+    ~RecordingSource() = default;
+};
+// The same as ParseRecording from a source; more than MaxPlayedRecordingBytes is refused.
+bool ParseRecordingPieces(RecordingSource& source, Recording& recording, uint32_t& line,
+                          std::string& reason);
 
 // --- writing a recording's lines, for replay.cpp ----------------------------------------------
 
-// The lines before the inputs: the format, the program, the digests of the data files and the
-// best scores as the game's folders hold them now.
-std::string RecordingHeader();
+// The lines before the inputs: the format, the program, the digests of the five data files, and
+// the best scores the run starts with (nullptr: none); RecordingHeader (recording_files.h) takes
+// them from the game's folders.
+std::string FormatRecordingHeader(const std::string (&digests)[RecordedDataFiles],
+                                  const std::vector<uint8_t>* list);
 // "COUNT byte HH" and the other input lines; a key wait's end gives "COUNT waited UNITS".
 void AppendInputLine(std::string& text, uint32_t at, OutsideInput kind, uint64_t value);
 // "time HH:MM:SS.CC" from the seed's four bytes, hour first.

@@ -2,6 +2,7 @@
 #include "platform/host/replay.h"
 
 #include "platform/backend.h"
+#include "platform/host/recording_files.h"
 #include "platform/pc/system.h"
 #include "platform/pc/timer.h"
 

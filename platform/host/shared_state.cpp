@@ -1,6 +1,7 @@
 // A fresh start of the whole shared state, for a run that follows another in the same process.
 #include "platform/backend.h"
 #include "platform/host/held_keys.h"
+#include "platform/host/memory_file.h"
 #include "platform/host/pause_keys.h"
 #include "platform/host/replay.h"
 #include "platform/host/screen_caption.h"
@@ -13,6 +14,8 @@ void ResetSharedState() {
     ResetPauseKeys();
     ResetReplay();
     ResetScreenCaption();
+    std::vector<uint8_t> left;
+    EndFileInMemory(left);
 }
 
 } // namespace platform

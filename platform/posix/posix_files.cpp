@@ -2,6 +2,7 @@
 #include "platform/posix/posix_files.h"
 
 #include "platform/backend.h"
+#include "platform/host/memory_file.h"
 #include "platform/posix/posix_folders.h"
 
 #include <cerrno>
@@ -276,15 +277,18 @@ using posix::ShortTransfer;
 
 uint16_t OpenFile(const char* name, FileHandle& handle) {
     if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
     return posix::OpenWith(name, O_RDWR, handle);
 }
 
 uint16_t OpenFileForReading(const char* name, FileHandle& handle) {
     if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
     return posix::OpenWith(name, O_RDONLY, handle);
 }
 
 uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
+    if (IsMemoryHandle(handle)) return MemoryRead(handle, buffer, count, done);
     done = 0;
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
@@ -319,6 +323,7 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& don
 }
 
 uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    if (IsMemoryHandle(handle)) return MemoryWrite(handle, buffer, count, done);
     done = 0;
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
@@ -342,6 +347,7 @@ uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16
 }
 
 uint16_t SeekFile(FileHandle handle, uint32_t position) {
+    if (IsMemoryHandle(handle)) return MemorySeek(handle, position);
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
     if (uint16_t fault = AskHook(FileOperation::Seek, slot->name)) return fault;
@@ -352,6 +358,7 @@ uint16_t SeekFile(FileHandle handle, uint32_t position) {
 }
 
 uint16_t CloseFile(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryClose(handle);
     posix::OpenFileSlot* slot = posix::SlotFor(handle);
     // A replacement ends by its commit or its discard, never by a plain close.
     if (slot == nullptr || posix::IsReplacement(handle)) return ErrorInvalidHandle;

@@ -202,6 +202,11 @@ std::string MakePrivateFolder(std::string& reason) {
     return pattern;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::string PathInFolder(const std::string& folder, const std::string& name) {
     return Joined(folder, name);
 }

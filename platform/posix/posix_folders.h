@@ -86,6 +86,9 @@ std::string MakePrivateFolder(std::string& reason);
 // Removes such a folder with the files in it.
 void RemovePrivateFolder(const std::string& folder);
 
+// True when the path names a folder (a recording given as one is refused by name).
+bool IsFolder(const std::string& path);
+
 // A name in a folder, with the system's separator.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 

@@ -25,6 +25,7 @@
 #include "platform/posix/posix_files.h"
 
 #include "platform/backend.h"
+#include "platform/host/memory_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -513,6 +514,7 @@ using posix::AskHook;
 using posix::FileOperation;
 
 uint16_t CreateReplacement(const char* name, FileHandle& handle) {
+    if (IsFileInMemory(name)) return MemoryCreateReplacement(name, handle);
     if (std::strlen(name) >= posix::PathBytes)
         return posix::Refuse(name, name, FileCause::NameTooLong, ErrorPathNotFound);
     int index = posix::FreeIndex();
@@ -581,6 +583,7 @@ uint16_t CreateReplacement(const char* name, FileHandle& handle) {
 }
 
 uint16_t CommitReplacement(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryCommit(handle);
     posix::Replacement* replacement = posix::ReplacementFor(handle);
     if (replacement == nullptr) return ErrorInvalidHandle;
     int descriptor = posix::DescriptorOf(handle);
@@ -628,6 +631,7 @@ uint16_t CommitReplacement(FileHandle handle) {
 }
 
 uint16_t DiscardReplacement(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryDiscard(handle);
     posix::Replacement* replacement = posix::ReplacementFor(handle);
     if (replacement == nullptr) return ErrorInvalidHandle;
     int descriptor = posix::DescriptorOf(handle);

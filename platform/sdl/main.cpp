@@ -63,13 +63,6 @@ int SubmitToBoard(const platform::sdl::Options& options) {
 #endif
 }
 
-// A playback keeps its best scores in a copy of its own.
-void UseScoresFile(const std::string& path) {
-    platform::posix::Folders folders = platform::posix::FoldersInUse();
-    folders.scoresFile = path;
-    platform::posix::UseFolders(folders);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +90,7 @@ int main(int argc, char** argv) {
     platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss.value_or(window.pauseOnFocusLoss));
     // The window's title tells the score of a game that earned no place.
     platform::WatchScore([] { return Score; });
-    platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores,
-                                          UseScoresFile};
+    platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores};
     std::string message;
     switch (platform::BeginRecordedRun(recorded, StopReplay, message)) {
     case platform::RecordedRunStart::Ready:

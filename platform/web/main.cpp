@@ -1,13 +1,12 @@
 // QUIBBO in a web browser: the game on the page's canvas.
 #include "game/counters.h"
 #include "game/program.h"
+#include "platform/host/playback.h"
 #include "platform/host/recorded_run.h"
-#include "platform/host/recording.h"
-#include "platform/host/replay.h"
+#include "platform/host/recording_files.h"
 #include "platform/host/run_error_text.h"
 #include "platform/host/screen_caption.h"
 #include "platform/pc/system.h"
-#include "platform/posix/posix_folders.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
 
@@ -20,8 +19,9 @@ void StopPlayback() {
     platform::Halt(0);
 }
 
-// A run opened from a share link, played back on the page's copy of the files and never
-// recorded; one that cannot be played is refused before the program starts.
+// A run opened from a share link, played back on the page's copy of the data files and on a
+// copy of the list in memory, and never recorded; one that cannot be played is refused before
+// the program starts.
 int PlayLink(const std::string& text) {
     platform::Recording recording;
     uint32_t line = 0;
@@ -30,23 +30,14 @@ int PlayLink(const std::string& text) {
         web_playback_refused(WebLinkDamaged, static_cast<int32_t>(line), reason.c_str());
         return platform::RecordingExitCode;
     }
-    if (!platform::CheckRecordingFolder(recording, reason)) {
+    if (!platform::CheckRecordingFolder(recording, reason) ||
+        !platform::GiveFolderList(recording, reason)) {
         web_playback_refused(WebLinkForeign, 0, reason.c_str());
         return platform::RecordingExitCode;
     }
-    // On its own copy of the list the recording carries, never on the player's.
-    platform::PlaybackList list;
-    if (!list.Make(recording, reason)) {
-        web_playback_refused(WebLinkForeign, 0, reason.c_str());
-        return platform::RecordingExitCode;
-    }
-    platform::posix::Folders folders = platform::posix::FoldersInUse();
-    folders.scoresFile = list.ScoresPath();
-    platform::posix::UseFolders(folders);
-    platform::StartReplay(recording, StopPlayback);
-    int code = platform::RunProgram(QuibboProgram);
-    web_playback_ended(static_cast<int32_t>(platform::FinishReplay(code)));
-    return code;
+    platform::PlayedRun played = platform::PlayRecording(QuibboProgram, recording, StopPlayback);
+    web_playback_ended(static_cast<int32_t>(played.outcome));
+    return played.exitCode;
 }
 
 } // namespace

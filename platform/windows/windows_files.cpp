@@ -4,6 +4,7 @@
 
 #include "platform/posix/posix_folders.h"
 
+#include "platform/host/memory_file.h"
 #include "platform/pc/files.h"
 
 #include <cstdio>
@@ -317,15 +318,18 @@ using posix::ShortTransfer;
 
 uint16_t OpenFile(const char* name, FileHandle& handle) {
     if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
     return windows::OpenWith(name, GENERIC_READ | GENERIC_WRITE, handle);
 }
 
 uint16_t OpenFileForReading(const char* name, FileHandle& handle) {
     if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
+    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
     return windows::OpenWith(name, GENERIC_READ, handle);
 }
 
 uint16_t CreateReplacement(const char* name, FileHandle& handle) {
+    if (IsFileInMemory(name)) return MemoryCreateReplacement(name, handle);
     if (std::strlen(name) >= windows::NameBytes) return ErrorPathNotFound;
     windows::OpenFileSlot* slot = windows::FreeSlot();
     if (slot == nullptr) return ErrorTooManyOpenFiles;
@@ -348,6 +352,7 @@ uint16_t CreateReplacement(const char* name, FileHandle& handle) {
 }
 
 uint16_t CommitReplacement(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryCommit(handle);
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr || !slot->replacement) return ErrorInvalidHandle;
     uint16_t error = AskHook(FileOperation::Close, slot->name);
@@ -373,6 +378,7 @@ uint16_t CommitReplacement(FileHandle handle) {
 }
 
 uint16_t DiscardReplacement(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryDiscard(handle);
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr || !slot->replacement) return ErrorInvalidHandle;
     windows::DropEveryReadAhead();
@@ -389,6 +395,7 @@ uint16_t DiscardReplacement(FileHandle handle) {
 }
 
 uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
+    if (IsMemoryHandle(handle)) return MemoryRead(handle, buffer, count, done);
     done = 0;
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
@@ -416,6 +423,7 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& don
 }
 
 uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    if (IsMemoryHandle(handle)) return MemoryWrite(handle, buffer, count, done);
     done = 0;
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
@@ -439,6 +447,7 @@ uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16
 }
 
 uint16_t SeekFile(FileHandle handle, uint32_t position) {
+    if (IsMemoryHandle(handle)) return MemorySeek(handle, position);
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
     if (uint16_t fault = AskHook(FileOperation::Seek, slot->name)) return fault;
@@ -448,6 +457,7 @@ uint16_t SeekFile(FileHandle handle, uint32_t position) {
 }
 
 uint16_t CloseFile(FileHandle handle) {
+    if (IsMemoryHandle(handle)) return MemoryClose(handle);
     windows::OpenFileSlot* slot = windows::SlotFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
     uint16_t fault = AskHook(FileOperation::Close, slot->name);

@@ -167,6 +167,11 @@ std::string MakePrivateFolder(std::string& reason) {
     return "";
 }
 
+bool IsFolder(const std::string& path) {
+    std::error_code failed;
+    return std::filesystem::is_directory(path, failed);
+}
+
 std::string PathInFolder(const std::string& folder, const std::string& name) {
     return Joined(folder, name);
 }

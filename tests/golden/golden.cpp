@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/host/keys.h"
+#include "platform/host/recording_files.h"
 #include "platform/host/sha256.h"
 #include "platform/pc/system.h"
 #include "platform/pc/video.h"
@@ -159,31 +160,6 @@ void DigestFrame(int32_t) {
     }
 }
 
-// The game's variables as a fresh process finds them: a run in the same process as an earlier
-// one (the tests) must not start with, say, a key that the earlier run left held.
-void ResetGameState() {
-    platform::headless::Reset();
-    std::memset(Playfield, 0, sizeof Playfield);
-    std::memset(HighScoreTable, 0, sizeof HighScoreTable);
-    PieceKind = PieceRotation = NextKind = 1;
-    PieceX = 4;
-    PieceY = -3;
-    Score = ShownScore = 0;
-    Level = 0;
-    LinesCleared = 0;
-    FallDelay = 30;
-    FallCounter = 0;
-    InputDelay = 0;
-    GameOverFlag = false;
-    LastKey = 0;
-    for (volatile uint8_t& key : KeyState)
-        key = 0;
-    KeyboardHandlerInstalled = 0;
-    TimerOverhead = 0;
-    DrawTarget = ScreenPage;
-    GraphicsActive = 0;
-}
-
 void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(name, "wb");
     if (file == nullptr) return;
@@ -245,7 +221,7 @@ void WriteGoldenData() {
 
 std::string RecordGolden(const std::string& name, const std::string& sourceDir, uint16_t lines,
                          int games) {
-    ResetGameState();
+    platform::headless::FreshStart();
     BotLines = lines;
     GamesLeft = games;
     platform::StartRecording();
@@ -267,7 +243,7 @@ std::string RecordGolden(const std::string& name, const std::string& sourceDir, 
 
 FrameDigests ReplayGolden(const platform::Recording& recording, platform::ReplayOutcome& outcome,
                           uint64_t printFrame, std::string* printed) {
-    ResetGameState();
+    platform::headless::FreshStart();
     Chain = 0;
     Digests = FrameDigests{};
     PrintFrame = printFrame;
