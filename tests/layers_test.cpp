@@ -26,6 +26,15 @@ const std::string PcFolder = "platform/pc/";
 // input tap that a recording fills in. Host code and the backends' folders stay out of the PC.
 const std::string ContractHeader = "platform/backend.h";
 
+// Pure code that programs without a file service read: the recording's text format (the fuzzer's
+// and the board's) and what it stands on. Of the tree it includes only these, the contract's
+// types, the limits and the generated version; its files are recording_files', which may reach
+// the system.
+const std::set<std::string> PureModules = {"platform/host/recording", "platform/host/sha256",
+                                           "platform/host/text_numbers"};
+const std::set<std::string> PureMayAlsoUse = {"platform/backend", "platform/host/limits",
+                                              "platform/host/version"};
+
 // The C++ standard library's headers, the C library's among them in their <c...> names.
 const std::set<std::string> StandardHeaders = {"algorithm",
                                                "any",
@@ -168,6 +177,13 @@ std::vector<std::string> LayerFaults(const fs::path& root) {
                 if (include.quoted && fs::exists(root / include.name) &&
                     ModuleOf(include.name) != module)
                     uses[module].insert(ModuleOf(include.name));
+                if (PureModules.count(module) != 0 &&
+                    !(include.quoted ? PureModules.count(ModuleOf(include.name)) != 0 ||
+                                           PureMayAlsoUse.count(ModuleOf(include.name)) != 0
+                                     : StandardHeaders.count(include.name) != 0))
+                    faults.push_back(relative + " includes " + (include.quoted ? "\"" : "<") +
+                                     include.name + (include.quoted ? "\"" : ">") +
+                                     ", and it is pure code");
                 if (!InGameFolder(relative) && !InPcFolder(relative)) continue;
                 bool allowed = include.quoted ? MayInclude(relative, include.name) &&
                                                     fs::exists(root / include.name)
@@ -270,6 +286,25 @@ TEST_F(LayerCheck, FindsEachForbiddenInclude) {
         Write(c.file, start + "#include <cstdint>\n  #  include " + c.include + "\n");
         EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.file << " " << c.include;
         fs::remove(root / c.file);
+    }
+}
+
+TEST_F(LayerCheck, KeepsTheRecordingsTextApartFromFiles) {
+    // An include, and whether pure code may have it.
+    struct Case {
+        const char* include;
+        bool allowed;
+    };
+    for (Case c :
+         {Case{"\"platform/host/sha256.h\"", true}, Case{"<cstdio>", true},
+          Case{"\"platform/pc/files.h\"", false},
+          Case{"\"platform/host/recording_files.h\"", false}, Case{"<sys/stat.h>", false}}) {
+        Write("platform/host/recording.cpp", std::string("#include ") + c.include + "\n");
+        EXPECT_EQ(Joined(LayerFaults(root)), c.allowed ? std::string()
+                                                       : "platform/host/recording.cpp includes " +
+                                                             std::string(c.include) +
+                                                             ", and it is pure code\n")
+            << c.include;
     }
 }
 

@@ -3,12 +3,12 @@
 
 #include "game/counters.h"
 #include "platform/backend.h"
-#include "platform/pc/system.h"
 #include "platform/host/cp437.h"
 #include "platform/host/limits.h"
 #include "platform/host/memory_file.h"
 #include "platform/host/recording_files.h"
 #include "platform/host/sha256.h"
+#include "platform/pc/system.h"
 #include "scores/highscores.h"
 
 #include <cstring>
@@ -131,34 +131,43 @@ bool GiveFolderList(Recording& recording, std::string& reason) {
     return GiveStartingList(recording, present, list, reason);
 }
 
-void StartPlayback(const Recording& recording, ReplayStop stop, ProgressObserver observer) {
-    KeepFileInMemory(RecordedFileNames[RecordedDataFiles], recording.listPresent, recording.list);
-    StartReplay(recording, stop);
-    Played = &recording;
+void WatchGames(ProgressObserver observer) {
     Further = observer;
     Games.clear();
     InGame = NamePending = false;
     SetProgressObserver(Watch);
 }
 
-PlayedRun FinishPlayback(int exitCode, bool stopped) {
-    PlayedRun run;
-    run.exitCode = exitCode;
-    run.stopped = stopped;
+std::vector<PlayedGame> WatchedGames() {
     SetProgressObserver(nullptr);
+    Further = nullptr;
     // The program ended in the middle of a game (a stop, a window closed): that game counts as
     // far as it was played.
     if (InGame) GameEnded(false);
     SettleName();
-    run.games = std::move(Games);
+    std::vector<PlayedGame> games = std::move(Games);
     Games.clear();
+    return games;
+}
+
+void StartPlayback(const Recording& recording, ReplayStop stop, ProgressObserver observer) {
+    KeepFileInMemory(RecordedFileNames[RecordedDataFiles], recording.listPresent, recording.list);
+    StartReplay(recording, stop);
+    Played = &recording;
+    WatchGames(observer);
+}
+
+PlayedRun FinishPlayback(int exitCode, bool stopped) {
+    PlayedRun run;
+    run.exitCode = exitCode;
+    run.stopped = stopped;
+    run.games = WatchedGames();
     run.outcome = FinishReplay(exitCode, &run.inputsLeft);
     if (Played != nullptr)
         run.difference =
             PlaybackDifference(run.outcome, run.inputsLeft, exitCode, stopped, *Played);
     run.listLeft = EndFileInMemory(run.list);
     Played = nullptr;
-    Further = nullptr;
     return run;
 }
 

@@ -32,9 +32,9 @@ struct PlayedRun {
     int exitCode = 0;
     bool stopped = false; // a runner stopped the program (the headless machine's limit)
     ReplayOutcome outcome = ReplayOutcome::Complete;
-    size_t inputsLeft = 0;     // the recording's inputs never given
-    std::string difference;    // how it came out otherwise than the recording, in a sentence for
-                               // the error output; empty when as recorded or the viewer stopped it
+    size_t inputsLeft = 0;  // the recording's inputs never given
+    std::string difference; // how it came out otherwise than the recording, in a sentence for
+                            // the error output; empty when as recorded or the viewer stopped it
     std::vector<PlayedGame> games;
     bool listLeft = false;     // the run left a best-scores list
     std::vector<uint8_t> list; // that list, the playback's copy as the run left it
@@ -61,6 +61,12 @@ void StartPlayback(const Recording& recording, ReplayStop stop,
 // After RunProgram, with its exit code and whether a runner stopped it: the run's games, its
 // list, and its outcome against the recording. The copy of the list goes.
 PlayedRun FinishPlayback(int exitCode, bool stopped);
+
+// The driver's watch over the games alone, for a run that is recorded rather than played back
+// (the web page names the line a run entered from it): from StartRecording's call on, with an
+// observer as StartPlayback's, until WatchedGames after RunProgram.
+void WatchGames(ProgressObserver observer = nullptr);
+std::vector<PlayedGame> WatchedGames();
 
 // A whole playback: StartPlayback, the program's run (QuibboProgram, which the caller names, so
 // that the game links before the backend), FinishPlayback. wasStopped tells whether a runner

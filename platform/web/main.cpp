@@ -11,6 +11,7 @@
 #include "platform/web/web_settings.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,12 +50,20 @@ int main() {
         web_playback_copy(link.data(), static_cast<int32_t>(link.size() + 1));
         return PlayLink(link);
     }
-    // Every run is recorded, so that a player can share the game just played.
+    // Every run is recorded, so that a player can share the game just played, with the line its
+    // last named game entered into the list.
     platform::StartRecording();
+    platform::WatchGames();
     // The page's caption tells the score of a game that earned no place.
     platform::WatchScore([] { return Score; });
     int code = platform::RunProgram(QuibboProgram);
-    web_keep_recording(platform::FinishRecording(code, false).c_str());
+    const platform::PlayedGame* entered = nullptr;
+    std::vector<platform::PlayedGame> games = platform::WatchedGames();
+    for (const platform::PlayedGame& game : games)
+        if (game.nameEntered) entered = &game;
+    web_keep_recording(platform::FinishRecording(code, false).c_str(),
+                       entered != nullptr ? entered->name.c_str() : nullptr,
+                       entered != nullptr ? entered->score : 0);
     // A failed file operation is shown with its report line and what to do about it.
     const platform::RunErrorText* error = platform::LastRunError();
     web_program_ended(code, error != nullptr ? error->report : "",

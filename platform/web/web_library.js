@@ -54,8 +54,8 @@ mergeInto(LibraryManager.library, {
   web_settings_text: function (text, capacity) {
     return stringToUTF8(Module.page.settingsText(), text, capacity);
   },
-  web_keep_recording: function (text) {
-    Module.page.keepRecording(UTF8ToString(text));
+  web_keep_recording: function (text, name, score) {
+    Module.page.keepRecording(UTF8ToString(text), name ? { name: UTF8ToString(name), score } : null);
   },
   web_playback_length: function () {
     var text = Module.page.playbackText();

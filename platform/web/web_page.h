@@ -64,8 +64,9 @@ void web_time_of_day(int32_t time[4]);
 int32_t web_settings_text(char* text, int32_t capacity);
 
 // The recording of the run that is ending (docs/formats.md): the page keeps it as the last
-// run's and offers it for download.
-void web_keep_recording(const char* text);
+// run's and offers it for download, and its share link tells the name and score of the line the
+// run's last named game entered into the list (name nullptr: none entered).
+void web_keep_recording(const char* text, const char* name, int32_t score);
 
 // The length in bytes (UTF-8) of the recording the page's address carries (a share link), 0
 // when it carries none; web_playback_copy copies it, with a closing 0, into text.

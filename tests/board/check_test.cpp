@@ -1,10 +1,10 @@
 // The board's check, in the process as the server and its workers call it: a run checked right
 // after one that was cut off in the middle of a game, by its own stop line or by the board's
 // limit, is checked as on a fresh machine.
-#include "board/playback.h"
-#include "platform/backend.h"
 #include "../runner_support.h"
 #include "../support.h"
+#include "board/playback.h"
+#include "platform/backend.h"
 
 #include <filesystem>
 

@@ -196,6 +196,14 @@ test('a run is recorded, offered for download, and the headless runner plays it 
   await page.keyboard.press('q');
   await page.waitForFunction(() => window.quibboPage.state === 'ended');
   assert.ok(await page.isVisible('#recording'), 'the end screen offers the recording');
+  // Its share link names the line the game entered, as the program's watch over the games found it.
+  await page.click('#share');
+  await page.waitForFunction(() => window.quibboShare.lastLink !== null);
+  const said = await page.evaluate(async () => {
+    const share = window.quibboShare;
+    return share.describe(await share.readLink('#' + share.lastLink.split('#')[1]));
+  });
+  assert.match(said, /^Web's run: [1-9]\d* points, 0:\d\d$/);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recording')]);
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-web-replay-'));
   const recording = path.join(folder, download.suggestedFilename());

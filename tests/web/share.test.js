@@ -176,19 +176,12 @@ test('the link says whose run it is, its score and its length', async () => {
   await web.waitForMenu(page);
   const said = await page.evaluate(async () => {
     const share = window.quibboShare;
-    // A list of zeros, and the same with "Jürgen" entered at place 3 with 340 points.
-    const before = new Uint8Array(250);
-    before[0] = 1; before[1] = 65; before[21] = 0xe8; before[22] = 0x03; // A, 1000
-    const after = before.slice();
-    after.set([6, 74, 0x81, 114, 103, 101, 110], 50);
-    after.set([0x54, 0x01, 0, 0], 71);
-    const entry = share.newEntry(before, after);
     const text = 'QUIBBO recording 1\n101 waited ' + 205 * 1193182 + '\nend 0\n';
+    const entry = { name: 'Jürgen', score: 340 };
     const read = await share.readLink('#' + (await share.makeLink(text, entry)).split('#')[1]);
-    return [share.newEntry(null, after), share.newEntry(after, after), share.describe(read),
-            read.text === text];
+    return [share.describe(read), read.text === text];
   });
-  assert.deepEqual(said, [null, null, 'Jürgen\'s run: 340 points, 3:25', true]);
+  assert.deepEqual(said, ['Jürgen\'s run: 340 points, 3:25', true]);
   await page.context().close();
 });
 

@@ -60,8 +60,8 @@
   const game = window.Module && window.Module.page;
   if (game && typeof game.keepRecording === 'function') {
     const keep = game.keepRecording;
-    game.keepRecording = (text) => {
-      keep(text);
+    game.keepRecording = (text, ...about) => {
+      keep(text, ...about);
       offerSending(text);
     };
   }

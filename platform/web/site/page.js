@@ -138,13 +138,9 @@
     // Every save of the list ends with its rename into place: then it goes to IndexedDB whole.
     const rename = FS.rename;
     FS.rename = function (from, to) {
-      const list = to === ScoresFile || to === Folder + '/' + ScoresFile;
-      const before = list && FS.analyzePath(to).exists ? FS.readFile(to) : null;
       rename.call(FS, from, to);
-      if (!list) return;
-      const after = FS.readFile(to);
-      lastEntry = self.quibboShare.newEntry(before, after) || lastEntry;
-      storage.store(ScoresFile, after);
+      if (to === ScoresFile || to === Folder + '/' + ScoresFile)
+        storage.store(ScoresFile, FS.readFile(to));
     };
     return true;
   }
@@ -230,13 +226,16 @@
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
     link.hidden = false;
   }
-  page.keepRecording = (text) => {
+  // entry: { name, score } of the line the run's last named game entered, or null (the
+  // program's own watch over the games finds it).
+  page.keepRecording = (text, entry) => {
     // A run that ended before it took a single input (a data file missing) is nothing to share.
     if (!/^\d+ (byte|key|break)\b/m.test(text)) return;
     const bytes = new TextEncoder().encode(text);
     storage.store(RecordingFile, bytes, 'the last run\'s recording');
     offerRecording('recording', bytes);
-    const about = new TextEncoder().encode(JSON.stringify(lastEntry));
+    const about = new TextEncoder().encode(
+      JSON.stringify(entry ? { name: entry.name.trim(), score: entry.score } : null));
     storage.store(AboutFile, about, 'the last run\'s recording');
     offerLink('share', bytes, about);
   };
@@ -244,7 +243,6 @@
 
   // --- share links (share.js) -------------------------------------------------------------------
   let link = null;      // the run the address carries: { text, name, score, seconds }
-  let lastEntry = null; // the line this run last entered into the list: { name, score }
   function offerLink(id, bytes, about) {
     let summary = null;
     try {

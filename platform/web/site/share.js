@@ -43,41 +43,11 @@
     return Math.round(units / UnitsPerSecond);
   }
 
-  // Code page 437's upper half, for the names in the best scores.
-  const Cp437High =
-    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓' +
-    '╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
-  const EntryBytes = 25; // a length, 20 bytes of name, a little-endian score (scores.hgh)
-
-  function entryAt(list, place) {
-    const at = place * EntryBytes;
-    const length = Math.min(list[at], 20);
-    let name = '';
-    for (const byte of list.subarray(at + 1, at + 1 + length))
-      name += byte < 0x80 ? String.fromCharCode(byte) : Cp437High[byte - 0x80];
-    const score = new DataView(list.buffer, list.byteOffset + at + 21, 4).getInt32(0, true);
-    return { name: name.trim(), score };
-  }
-
   const share = {
     marker: Marker,
 
-    // The line a save of the list entered: the first place where the new list differs from
-    // the old one (the lines below it moved down), or null; a list saved where there was none
-    // is the game's default list, which enters nothing.
-    newEntry(before, after) {
-      const size = EntryBytes * 10;
-      if (!before || !after || before.length !== size || after.length !== size) return null;
-      for (let place = 0; place < 10; place++) {
-        const at = place * EntryBytes;
-        for (let i = at; i < at + EntryBytes; i++)
-          if (before[i] !== after[i]) return entryAt(after, place);
-      }
-      return null;
-    },
-
-    // The link for a recording; summary: { name, score } of the best score the run entered,
-    // or null.
+    // The link for a recording; summary: { name, score } of the line the run's last named game
+    // entered into the list (the program's own watch over the games finds it), or null.
     async makeLink(text, summary) {
       const about = JSON.stringify({ name: summary ? summary.name : null,
                                      score: summary ? summary.score : null,
