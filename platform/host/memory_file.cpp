@@ -93,10 +93,11 @@ uint16_t MemoryRead(FileHandle handle, void* buffer, uint16_t count, uint16_t& d
     MemoryHandle* slot = HandleFor(handle);
     if (slot == nullptr) return ErrorInvalidHandle;
     const std::vector<uint8_t>& bytes = BytesOf(*slot);
-    if (slot->position < bytes.size())
+    if (slot->position < bytes.size()) {
         done = static_cast<uint16_t>(std::min<size_t>(count, bytes.size() - slot->position));
-    std::memcpy(buffer, bytes.data() + slot->position, done);
-    slot->position += done;
+        std::memcpy(buffer, bytes.data() + slot->position, done);
+        slot->position += done;
+    }
     // A read that ends too soon fails in the caller, which reports this file.
     if (done < count) NoteFileInUse(Name.c_str(), Name.c_str(), FileCause::None, "", false);
     return ErrorNone;
