@@ -136,9 +136,10 @@ async function saveZeroList(page) {
   await page.waitForFunction((n) => window.quibboPage.flushes > n, flushes);
 }
 
-// Waits until the program waits for a key on a menu and the page is quiet.
+// Waits until the program waits for a key on a menu and the page is quiet; after a reload the
+// page object may not be there yet.
 async function waitForMenu(page) {
-  await page.waitForFunction(() => window.quibboPage.waitingForKey === true);
+  await page.waitForFunction(() => window.quibboPage && window.quibboPage.waitingForKey === true);
 }
 
 module.exports = { serve, launch, launchProfile, watchErrors, openPage, readPicture, decodePng,
