@@ -4,7 +4,7 @@
 // 45000; the references get three tenths)
 #include "bench/figures.h"
 #include "platform/host/timer_units.h"
-#include "platform/posix/posix_clock.h"
+#include "platform/os/os_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "timing_input/timer.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::posix::MonotonicNanoseconds;
+using platform::os::MonotonicNanoseconds;
 
 uint64_t CpuNanoseconds() {
     timespec now{};
@@ -40,8 +40,8 @@ void SpinWait(int32_t count) {
 void SleepWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
     if (missing > 0)
-        platform::posix::SleepUntilNanoseconds(
-            MonotonicNanoseconds() + platform::NsFromUnits(static_cast<uint64_t>(missing)));
+        platform::os::SleepUntilNanoseconds(MonotonicNanoseconds() +
+                                            platform::NsFromUnits(static_cast<uint64_t>(missing)));
     while (ElapsedTime() < count) {
     }
 }
@@ -51,7 +51,7 @@ void FixedMarginWait(int32_t count) {
     int32_t missing = count - ElapsedTime();
     uint64_t rest = platform::NsFromUnits(static_cast<uint64_t>(missing > 0 ? missing : 0));
     if (rest > 1000000)
-        platform::posix::SleepUntilNanoseconds(MonotonicNanoseconds() + rest - 1000000);
+        platform::os::SleepUntilNanoseconds(MonotonicNanoseconds() + rest - 1000000);
     while (ElapsedTime() < count) {
     }
 }

@@ -9,7 +9,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/playback.h"
 #include "platform/host/recording_files.h"
-#include "platform/posix/posix_folders.h"
+#include "platform/os/os_folders.h"
 #include "scores/name_entry.h"
 
 #include <chrono>
@@ -58,7 +58,7 @@ const char* const* DataNames = platform::RecordedFileNames;
 bool LoadReleaseData(const std::string& folder, ReleaseData& data, std::string& error) {
     data.folder = folder;
     // Read as the game reads them during a playback.
-    platform::posix::UseFolders(platform::posix::Folders{folder, ""});
+    platform::os::UseFolders(platform::os::Folders{folder, ""});
     for (int i = 0; i < 5; ++i) {
         if (!platform::GameFileDigest(DataNames[i], data.digests[i])) {
             error = "cannot read " + folder + "/" + DataNames[i];
@@ -114,7 +114,7 @@ CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
     // Whatever the last check left (a game stopped in the middle, a limit), this one starts as
     // a fresh process would.
     platform::headless::FreshStart();
-    platform::posix::UseFolders(platform::posix::Folders{data.folder, ""});
+    platform::os::UseFolders(platform::os::Folders{data.folder, ""});
     Limits watch;
     uint32_t last = recording.inputs.empty() ? 0 : recording.inputs.back().at;
     if (recording.stopped && recording.stopAt > last) last = recording.stopAt;

@@ -3,7 +3,7 @@
 // input tap through which a recording sees and steers what comes in from outside. A backend
 // carries out namespace backend in one file, platform/NAME/NAME_backend.cpp, and links the
 // shared code (platform/pc/, platform/host/) and a file service for platform/pc/files.h
-// (platform/posix/posix_files.cpp on a POSIX system and in the browser). The game's modules
+// (platform/os/, over the system calls of platform/posix/ or platform/windows/). The game's modules
 // never include this header.
 #pragma once
 

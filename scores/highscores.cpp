@@ -2,6 +2,7 @@
 
 #include "platform/pc/checked_files.h"
 #include "platform/pc/system.h"
+#include "scores/score_list.h"
 
 #include <cstring>
 
@@ -44,10 +45,7 @@ void StoreName(HighScoreEntry& entry, const uint8_t* name, uint8_t nameLength) {
 } // namespace
 
 int32_t EntryScore(const HighScoreEntry& entry) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(entry.score[i]) << (8 * i);
-    return static_cast<int32_t>(bits);
+    return LineScore(reinterpret_cast<const uint8_t*>(&entry));
 }
 
 uint8_t EntryNameLength(const HighScoreEntry& entry) {
@@ -92,12 +90,11 @@ void SetScoreEntry(HighScoreList& table, uint8_t place, const uint8_t* name, uin
 }
 
 void InsertHighScore(HighScoreList& table, const uint8_t* name, uint8_t nameLength, int32_t score) {
-    // From place 10 upwards, the last place that passes wins, so a tie goes above.
-    uint8_t newPlace = 0;
-    for (uint8_t place = HighScorePlaces; place >= 1; --place)
-        if (EntryScore(table[place - 1]) <= score) newPlace = place;
+    // The list's own rule: a tie goes above.
+    uint8_t newPlace =
+        static_cast<uint8_t>(EntryPlace(reinterpret_cast<const uint8_t*>(table), score) + 1);
     // A score below place 10 has no place; no caller passes one.
-    if (newPlace == 0) return;
+    if (newPlace > HighScorePlaces) return;
     for (uint8_t place = HighScorePlaces - 1; place >= newPlace; --place)
         table[place] = table[place - 1];
     SetScoreEntry(table, newPlace, name, nameLength, score);

@@ -2,10 +2,12 @@
 // table: ten 25-byte entries, nothing else).
 #pragma once
 
+#include "scores/score_list.h"
+
 #include <cstdint>
 
 // Room for a name's characters.
-constexpr uint8_t HighScoreNameCapacity = 20;
+constexpr uint8_t HighScoreNameCapacity = ScoreNameBytes;
 
 // One line of the list, 25 bytes, the same in memory and in the file.
 struct HighScoreEntry {
@@ -13,9 +15,9 @@ struct HighScoreEntry {
     uint8_t name[HighScoreNameCapacity]; // code page 437; bytes past nameLength mean nothing
     uint8_t score[4];                    // signed 32-bit, little-endian
 };
-static_assert(sizeof(HighScoreEntry) == 25, "an entry is 25 bytes, as in the file");
+static_assert(sizeof(HighScoreEntry) == ScoreLineBytes, "an entry is a line, as in the file");
 
-constexpr uint8_t HighScorePlaces = 10;
+constexpr uint8_t HighScorePlaces = ScoreListPlaces;
 
 // Places 1 to 10 at indices 0 to 9; place 1 is the best.
 using HighScoreList = HighScoreEntry[HighScorePlaces];

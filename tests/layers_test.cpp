@@ -30,8 +30,8 @@ const std::string ContractHeader = "platform/backend.h";
 // and the board's) and what it stands on. Of the tree it includes only these, the contract's
 // types, the limits and the generated version; its files are recording_files', which may reach
 // the system.
-const std::set<std::string> PureModules = {"platform/host/recording", "platform/host/sha256",
-                                           "platform/host/text_numbers"};
+const std::set<std::string> PureModules = {"platform/host/data_files", "platform/host/recording",
+                                           "platform/host/sha256", "platform/host/text_numbers"};
 const std::set<std::string> PureMayAlsoUse = {"platform/backend", "platform/host/limits",
                                               "platform/host/version"};
 

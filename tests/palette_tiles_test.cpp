@@ -2,8 +2,8 @@
 #include "asset_bytes.h"
 #include "graphics/pages.h"
 #include "graphics/palette_tiles.h"
+#include "platform/os/os_files.h"
 #include "platform/pc/video.h"
-#include "platform/posix/posix_files.h"
 
 #include <cstring>
 
@@ -58,7 +58,7 @@ TEST_F(PaletteTilesTest, ShortPaletteStopsBeforeTheDacIsTouched) {
     EXPECT_EQ(platform::GetVideoMode(), platform::GraphicsMode320x200) << "left in graphics";
 
     // The stopped run's file closes with it, as at DOS's exit; Windows removes no open file.
-    platform::posix::CloseAllFiles();
+    platform::os::CloseAllFiles();
     std::remove("klotzo.pal");
     EXPECT_EQ(StopReport(LoadPalette), "002 Runtime error 002 at LoadPalette klotzo.pal");
 }

@@ -1,7 +1,7 @@
 // The POSIX file service: reads through the read-ahead, bare names found in any case, and the
 // host's errors as DOS error numbers.
+#include "platform/os/os_files.h"
 #include "platform/pc/files.h"
-#include "platform/posix/posix_files.h"
 #include "support.h"
 
 #include <algorithm>
@@ -94,7 +94,7 @@ TEST_F(PosixFilesTest, HostErrorsMapToDosNumbers) {
     };
     for (Case c : {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{EACCES, 5},
                    Case{EROFS, 5}, Case{EBADF, 6}, Case{ENOSPC, 101}})
-        EXPECT_EQ(platform::posix::DosErrorFor(c.host), c.dos) << c.host;
+        EXPECT_EQ(platform::os::DosErrorFor(c.host), c.dos) << c.host;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Which folder a bare name means: the start folder with the data files, the installed data
 // folder and the player's data folder, and the folders the player names.
+#include "platform/os/os_folders.h"
 #include "platform/posix/posix_folders.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@
 
 namespace {
 
-using platform::posix::ChooseFolders;
-using platform::posix::FolderFacts;
-using platform::posix::Folders;
-using platform::posix::PathIn;
+using platform::os::ChooseFolders;
+using platform::os::FolderFacts;
+using platform::os::Folders;
+using platform::os::PathIn;
 
 TEST(PosixFolders, EachCaseMeansItsFolders) {
     struct Case {
@@ -53,8 +54,7 @@ TEST(PosixFolders, EachCaseMeansItsFolders) {
         facts.dataOption = c.data;
         facts.scoresOption = c.scores;
         facts.installedData = "/usr/d";
-        facts.xdgDataHome = c.xdg;
-        facts.home = "/home/p";
+        platform::posix::AddPlayerFolders(facts, c.xdg, "", "/home/p");
         Folders folders = ChooseFolders(facts);
         EXPECT_EQ(PathIn(folders, "klotzo.pal"), c.palette);
         EXPECT_EQ(PathIn(folders, "scores.hgh"), c.list);
@@ -89,15 +89,16 @@ class PosixFoldersOnDisk : public ::testing::Test {
 TEST_F(PosixFoldersOnDisk, TheStartFolderCountsOnlyWithAllFiveDataFiles) {
     setenv("XDG_DATA_HOME", "/somewhere", 1);
     setenv("HOME", "/home/player", 1);
+    unsetenv("XDG_CONFIG_HOME");
     for (size_t present = 0; present <= 5; ++present) {
-        FolderFacts facts = platform::posix::FactsOfThisProcess("", "", "../share/quibbo");
+        FolderFacts facts = platform::os::FactsOfThisProcess("", "", "../share/quibbo");
         EXPECT_EQ(facts.startFolderHasData, present == 5) << present << " files";
         // In any case, as files copied from a DOS disk are named.
-        if (present < 5) std::ofstream(Upper(platform::posix::DataFileNames[present])) << "x";
+        if (present < 5) std::ofstream(Upper(platform::DataFileNames[present])) << "x";
     }
-    FolderFacts facts = platform::posix::FactsOfThisProcess("d", "s", "../share/quibbo");
-    EXPECT_EQ(facts.xdgDataHome, "/somewhere");
-    EXPECT_EQ(facts.home, "/home/player");
+    FolderFacts facts = platform::os::FactsOfThisProcess("d", "s", "../share/quibbo");
+    EXPECT_EQ(facts.playerFolder, "/somewhere/quibbo");
+    EXPECT_EQ(facts.settingsFile, "/home/player/.config/quibbo/quibbo.conf");
     EXPECT_EQ(facts.dataOption, "d");
     EXPECT_EQ(facts.scoresOption, "s");
     // Beside this program's own folder.
@@ -120,8 +121,8 @@ TEST_F(PosixFoldersOnDisk, AnUnsetEmptyOrRelativeHomeIsTheUserDatabasesHome) {
             unsetenv("HOME");
         else
             setenv("HOME", home, 1);
-        FolderFacts facts = platform::posix::FactsOfThisProcess("", "", "../share/quibbo");
-        EXPECT_EQ(facts.home, databaseHome) << (home ? home : "unset");
+        FolderFacts facts = platform::os::FactsOfThisProcess("", "", "../share/quibbo");
+        EXPECT_EQ(platform::posix::HomeOfThisProcess(), databaseHome) << (home ? home : "unset");
         Folders folders = ChooseFolders(facts);
         EXPECT_FALSE(folders.noHome);
         EXPECT_EQ(folders.scoresFile, databaseHome + "/.local/share/quibbo/scores.hgh");
@@ -135,7 +136,7 @@ TEST_F(PosixFoldersOnDisk, ANameIsFoundInAnyCaseInItsOwnFolder) {
     std::ofstream(root / "art/klotzo.pal") << "x";
     std::ofstream(root / "start/LEV.DAT") << "x";
     Folders folders{(root / "art").string(), (root / "kept/scores.hgh").string()};
-    using platform::posix::HostPathFor;
+    using platform::os::HostPathFor;
     EXPECT_EQ(HostPathFor(folders, "lev.dat"), (root / "art/Lev.Dat").string());
     EXPECT_EQ(HostPathFor(folders, "klotzo.pal"), (root / "art/klotzo.pal").string());
     // Not there in any case, or in a folder that is not there: the chosen path itself.
@@ -146,19 +147,18 @@ TEST_F(PosixFoldersOnDisk, ANameIsFoundInAnyCaseInItsOwnFolder) {
 
 TEST_F(PosixFoldersOnDisk, TheScoresFolderIsMadeForThePlayerAlone) {
     Folders folders{"", (root / "data/home/quibbo/scores.hgh").string()};
-    ASSERT_TRUE(platform::posix::MakeScoresFolder(folders));
+    ASSERT_TRUE(platform::os::MakeScoresFolder(folders));
     struct stat made {};
     ASSERT_EQ(stat((root / "data/home/quibbo").c_str(), &made), 0);
     EXPECT_TRUE(S_ISDIR(made.st_mode));
     EXPECT_EQ(made.st_mode & 0777, 0700u);
-    EXPECT_TRUE(platform::posix::MakeScoresFolder(folders)) << "it may be there already";
-    EXPECT_TRUE(platform::posix::MakeScoresFolder(Folders{"", "scores.hgh"}));
+    EXPECT_TRUE(platform::os::MakeScoresFolder(folders)) << "it may be there already";
+    EXPECT_TRUE(platform::os::MakeScoresFolder(Folders{"", "scores.hgh"}));
 
     // A file where the folder should be.
     std::ofstream(root / "blocked") << "x";
     errno = 0;
-    EXPECT_FALSE(
-        platform::posix::MakeScoresFolder(Folders{"", (root / "blocked/quibbo/s").string()}));
+    EXPECT_FALSE(platform::os::MakeScoresFolder(Folders{"", (root / "blocked/quibbo/s").string()}));
     EXPECT_EQ(errno, ENOTDIR);
 }
 
@@ -173,24 +173,24 @@ TEST_F(PosixFoldersOnDisk, AFilesFolderIsWhatTheSystemsPathArithmeticSays) {
     for (const char* path : {"scores.hgh", "a/b/lev.dat", "./a//b/./x", "../x", "a/b/../c", "a/b/",
                              "a/..", "a/b/.", "/x", "/", "/a/../../y", "//a//b"}) {
         std::filesystem::path whole = std::filesystem::absolute(path).lexically_normal();
-        EXPECT_EQ(platform::posix::AbsoluteFolderOf(path), whole.parent_path().string()) << path;
+        EXPECT_EQ(platform::os::AbsoluteFolderOf(path), whole.parent_path().string()) << path;
     }
 }
 
 TEST_F(PosixFoldersOnDisk, APrivateFolderIsMadeInTheTemporaryFolderAndRemovedWithItsFiles) {
     setenv("TMPDIR", root.c_str(), 1);
     std::string reason;
-    std::string folder = platform::posix::MakePrivateFolder(reason);
+    std::string folder = platform::os::MakePrivateFolder(reason);
     ASSERT_FALSE(folder.empty()) << reason;
     EXPECT_EQ(std::filesystem::path(folder).parent_path(), root);
     struct stat made {};
     ASSERT_EQ(stat(folder.c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 0777, 0700u) << "no one else may put a list into it";
-    std::ofstream(platform::posix::PathInFolder(folder, "scores.hgh")) << "x";
-    platform::posix::RemovePrivateFolder(folder);
+    std::ofstream(platform::os::PathInFolder(folder, "scores.hgh")) << "x";
+    platform::os::RemovePrivateFolder(folder);
     EXPECT_FALSE(std::filesystem::exists(folder));
     setenv("TMPDIR", (root / "missing").c_str(), 1);
-    EXPECT_EQ(platform::posix::MakePrivateFolder(reason), "");
+    EXPECT_EQ(platform::os::MakePrivateFolder(reason), "");
     EXPECT_EQ(reason, (root / "missing").string() + ": No such file or directory");
     unsetenv("TMPDIR");
 }

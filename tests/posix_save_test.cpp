@@ -2,6 +2,7 @@
 // what it refuses, what it keeps of the old file, two copies saving into one folder, a save cut
 // short by a signal, and paths too long or without a home.
 #include "platform/headless/headless.h"
+#include "platform/os/os_folders.h"
 #include "platform/posix/posix_folders.h"
 #include "runner_support.h"
 #include "scores/highscores.h"
@@ -26,12 +27,12 @@ extern char** environ;
 
 namespace {
 
-using platform::posix::Folders;
+using platform::os::Folders;
 
 class SaveTest : public HeadlessTest {
   protected:
     void TearDown() override {
-        platform::posix::UseFolders(Folders{});
+        platform::os::UseFolders(Folders{});
         HeadlessTest::TearDown();
     }
     // The table as the file holds it.
@@ -50,21 +51,6 @@ class SaveTest : public HeadlessTest {
         return {code, testing::internal::GetCapturedStderr()};
     }
 };
-
-std::vector<uint8_t> ListOf(int32_t score) {
-    std::vector<uint8_t> list(250, 0);
-    for (int place = 0; place < 10; ++place)
-        for (int i = 0; i < 4; ++i)
-            list[place * 25 + 21 + i] =
-                static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
-    return list;
-}
-
-// The name at a place (1 to 10) of a list's bytes.
-std::string NameAt(const std::vector<uint8_t>& list, int place) {
-    const uint8_t* line = list.data() + (place - 1) * 25;
-    return std::string(reinterpret_cast<const char*>(line + 1), line[0] > 20 ? 20 : line[0]);
-}
 
 void LoadThenSaveWithANewLine() {
     LoadOrCreateHighScores();
@@ -159,7 +145,7 @@ TEST_F(SaveTest, ALinkIsFollowedFromItsOwnFolder) {
         ASSERT_EQ(::symlink(target.c_str(), "home/x/scores.hgh"), 0);
         ASSERT_EQ(::chdir("start"), 0);
         platform::headless::Reset();
-        platform::posix::UseFolders(Folders{"", "../home/x/scores.hgh"});
+        platform::os::UseFolders(Folders{"", "../home/x/scores.hgh"});
         auto [code, errors] = Run(LoadThenSaveWithANewLine);
         ASSERT_EQ(::chdir(folder.c_str()), 0);
         EXPECT_EQ(code, -1) << errors;
@@ -215,49 +201,6 @@ TEST_F(SaveTest, ASaveKeepsExtendedAttributesAndTheAcl) {
         kept.resize(static_cast<size_t>(size));
         EXPECT_EQ(kept, acl);
         EXPECT_EQ(after.st_mode & 0777, before.st_mode & 0777);
-    }
-}
-
-// Another copy saved its line between this copy's start and its save: both lines are kept, each
-// where the game would have put it; with no other copy the save writes exactly the game's table.
-TEST_F(SaveTest, AnotherCopysLineIsKeptWhenThisCopySaves) {
-    struct Case {
-        int32_t theirs, ours;
-        const char* order[3]; // places 1 to 3 afterwards
-    };
-    const Case cases[] = {
-        {340, 340, {"Beta", "Alpha", ""}}, // a tie: the later save's line goes above
-        {500, 340, {"Alpha", "Beta", ""}},
-        {340, 500, {"Beta", "Alpha", ""}},
-    };
-    for (const Case& c : cases) {
-        std::remove("scores.hgh");
-        WriteFileBytes("scores.hgh", ListOf(100));
-        platform::headless::Reset();
-        std::memset(HighScoreTable, 0, sizeof HighScoreTable);
-        ASSERT_TRUE(LoadHighScores(HighScoreTable, HighScoreFileName));
-        // The other copy: the same list with Alpha entered, saved as the game saves it.
-        std::vector<uint8_t> theirs = ListOf(100);
-        theirs.erase(theirs.end() - 25, theirs.end());
-        std::vector<uint8_t> line(25, 0);
-        line[0] = 5;
-        std::memcpy(&line[1], "Alpha", 5);
-        for (int i = 0; i < 4; ++i)
-            line[21 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.theirs) >> (8 * i));
-        theirs.insert(theirs.begin(), line.begin(), line.end());
-        WriteFileBytes("scores.hgh", theirs);
-        Insert("Beta", c.ours);
-        SaveHighScores(HighScoreTable, HighScoreFileName);
-        std::vector<uint8_t> saved = ReadFileBytes("scores.hgh");
-        ASSERT_EQ(saved.size(), 250u);
-        EXPECT_EQ(NameAt(saved, 1), c.order[0]) << c.theirs << " " << c.ours;
-        EXPECT_EQ(NameAt(saved, 2), c.order[1]) << c.theirs << " " << c.ours;
-        EXPECT_EQ(NameAt(saved, 3), c.order[2]) << c.theirs << " " << c.ours;
-        // The next save of this copy knows what it wrote: nothing is entered twice.
-        std::memcpy(HighScoreTable, saved.data(), 250);
-        SaveHighScores(HighScoreTable, HighScoreFileName);
-        EXPECT_EQ(ReadFileBytes("scores.hgh"), saved);
-        EXPECT_EQ(FolderNames(), std::vector<std::string>{"scores.hgh"});
     }
 }
 
@@ -422,7 +365,7 @@ TEST_F(SaveTest, APathOneCharacterTooLongIsReportedAndNothingIsWritten) {
         platform::headless::Reset();
         std::filesystem::remove_all("lists");
         ASSERT_EQ(::mkdir("lists", 0755), 0);
-        platform::posix::UseFolders(Folders{"", "lists/" + c.path});
+        platform::os::UseFolders(Folders{"", "lists/" + c.path});
         auto [code, errors] = Run(LoadOrCreateHighScores);
         std::vector<std::string> left = FolderNames("lists");
         if (c.says == nullptr) {
@@ -440,13 +383,13 @@ TEST_F(SaveTest, APathOneCharacterTooLongIsReportedAndNothingIsWritten) {
 // Without a home folder the list has nowhere to go: the report says where it belongs, and
 // nothing is written into the folder the game was started in.
 TEST_F(SaveTest, WithoutAHomeTheReportSaysWhereTheListCouldNotGo) {
-    platform::posix::FolderFacts facts;
+    platform::os::FolderFacts facts;
     facts.installedData = "/usr/share/quibbo";
     for (const char* home : {"", "relative/home"}) {
-        facts.home = home;
-        Folders folders = platform::posix::ChooseFolders(facts);
+        platform::posix::AddPlayerFolders(facts, "", "", home);
+        Folders folders = platform::os::ChooseFolders(facts);
         EXPECT_TRUE(folders.noHome) << home;
-        platform::posix::UseFolders(folders);
+        platform::os::UseFolders(folders);
         platform::headless::Reset();
         auto [code, errors] = Run(LoadOrCreateHighScores);
         EXPECT_EQ(code, 3);

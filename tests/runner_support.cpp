@@ -24,8 +24,6 @@
 extern char** environ;
 #endif
 
-const char* const DataFiles[5] = {"klotzo.pal", "lev.dat", "yellow.fnx", "hint1.vpc", "klotzo.vpc"};
-
 void CopyDataFiles() {
     for (const char* name : DataFiles)
         CopyFileOver(std::string(QUIBBO_BINARY_DIR "/data/") + name, name);
@@ -222,4 +220,18 @@ testing::AssertionResult SameScreen(const std::vector<uint8_t>& shown,
     return testing::AssertionFailure()
            << count << " bytes differ, the first at x " << first % 320 << ", y " << first / 320
            << ": " << int(shown[first]) << " instead of " << int(expected[first]);
+}
+
+std::vector<uint8_t> ListOf(int32_t score) {
+    std::vector<uint8_t> list(250, 0);
+    for (int place = 0; place < 10; ++place)
+        for (int i = 0; i < 4; ++i)
+            list[place * 25 + 21 + i] =
+                static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
+    return list;
+}
+
+std::string NameAt(const std::vector<uint8_t>& list, int place) {
+    const uint8_t* line = list.data() + (place - 1) * 25;
+    return std::string(reinterpret_cast<const char*>(line + 1), line[0] > 20 ? 20 : line[0]);
 }

@@ -2,6 +2,7 @@
 // folder, and quibbo-headless started there as a separate process.
 #pragma once
 
+#include "platform/host/data_files.h"
 #include "scores/highscores.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <vector>
 
 // The five data files, as the build writes them.
-extern const char* const DataFiles[5];
+inline constexpr const auto& DataFiles = platform::DataFileNames;
 
 // Copies the data files from the build into the current folder.
 void CopyDataFiles();
@@ -37,6 +38,12 @@ struct ScoreLine {
 void WriteScores(const ScoreLine (&lines)[10]);
 // A "scores.hgh" of ten lines of this score, so that any game of at least that much earns a line.
 void WriteScoresOf(int32_t score);
+
+// A list's bytes with every line empty but for the score.
+std::vector<uint8_t> ListOf(int32_t score);
+
+// The name at a place (1 to 10) of a list's bytes.
+std::string NameAt(const std::vector<uint8_t>& list, int place);
 
 // The title screen as it must look: the title picture, the two commands and these ten lines,
 // drawn with the build's font. Needs a HeadlessTest machine with the data files present.

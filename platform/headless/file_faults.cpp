@@ -92,8 +92,8 @@ const char* OperationName(FileOperation operation) {
 }
 
 void ResetFiles() {
-    platform::posix::CloseAllFiles();
-    platform::posix::SetOperationHook(PlannedFault);
+    platform::os::CloseAllFiles();
+    platform::os::SetOperationHook(PlannedFault);
     TraceLength = 0;
     CounterCount = 0;
     FaultCount = 0;

@@ -3,14 +3,14 @@
 // recorded. Only they link this; the desktop game's file service knows nothing of it.
 #pragma once
 
-#include "platform/posix/posix_files.h"
+#include "platform/os/os_files.h"
 
 #include <cstdint>
 
 namespace platform::headless {
 
-using platform::posix::FileOperation;
-using platform::posix::ShortTransfer;
+using platform::os::FileOperation;
+using platform::os::ShortTransfer;
 
 // Makes the nth (from 1) operation of that kind on the bare file name fail with the DOS error
 // number, or with ShortTransfer. The operations of a replacement count as the file's own.

@@ -8,6 +8,7 @@
 #include "platform/headless/script.h"
 #include "platform/host/limits.h"
 #include "platform/host/recorded_run.h"
+#include "platform/os/os_start.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/system.h"
 
@@ -86,6 +87,7 @@ std::string ShownMs(double ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::os::StartProgram();
     platform::headless::Reset();
     platform::headless::RunnerOptions options;
     std::string error;

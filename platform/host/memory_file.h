@@ -1,7 +1,7 @@
 // One file that the file service keeps in memory instead of on a disk, known by its bare name:
 // a playback's copy of the best scores, so that a playback never touches a list of the player's
 // and a machine that checks many runs writes no file (and waits for no disk) for them. The file
-// service (posix_files.cpp, posix_replacement.cpp, windows_files.cpp) hands that name's
+// service (platform/os/os_files.cpp, os_save.cpp) hands that name's
 // operations here once its fault hook has let the open go ahead; memory meets no fault of a
 // disk's after that (a fault plan is for the player's files).
 #pragma once

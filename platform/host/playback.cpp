@@ -10,7 +10,9 @@
 #include "platform/host/sha256.h"
 #include "platform/pc/system.h"
 #include "scores/highscores.h"
+#include "scores/score_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -59,8 +61,8 @@ void GameEnded(bool finished) {
     game.finished = finished;
     // The test name entry makes, and the place InsertHighScore gives (a tie goes above).
     game.nameAsked = Score >= EntryScore(HighScoreTable[HighScorePlaces - 1]);
-    while (game.place < HighScorePlaces - 1 && EntryScore(HighScoreTable[game.place]) > Score)
-        ++game.place;
+    game.place = static_cast<uint8_t>(std::min<uint32_t>(
+        EntryPlace(reinterpret_cast<const uint8_t*>(HighScoreTable), Score), HighScorePlaces - 1));
     Games.push_back(game);
     if (game.nameAsked && finished) {
         std::memcpy(&Before, &HighScoreTable, sizeof Before);

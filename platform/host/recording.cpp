@@ -1,6 +1,7 @@
 // A recording's text: reading it and writing its lines, in memory alone.
 #include "platform/host/recording.h"
 
+#include "platform/host/data_files.h"
 #include "platform/host/sha256.h"
 #include "platform/host/text_numbers.h"
 #include "platform/host/version.h"
@@ -11,8 +12,9 @@
 
 namespace platform {
 
-const char* const RecordedFileNames[RecordedDataFiles + 1] = {
-    "klotzo.pal", "lev.dat", "yellow.fnx", "klotzo.vpc", "hint1.vpc", "scores.hgh"};
+const char* const RecordedFileNames[RecordedDataFiles + 1] = {DataFileNames[0], DataFileNames[1],
+                                                              DataFileNames[2], DataFileNames[3],
+                                                              DataFileNames[4], ScoresFileName};
 
 namespace {
 

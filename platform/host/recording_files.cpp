@@ -3,8 +3,8 @@
 #include "platform/host/recording_files.h"
 
 #include "platform/host/sha256.h"
+#include "platform/os/os_folders.h"
 #include "platform/pc/files.h"
-#include "platform/posix/posix_folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,7 +97,7 @@ bool CheckRecordingFolder(const Recording& recording, std::string& reason) {
 }
 
 bool LoadRecording(const char* path, Recording& recording, std::string& message) {
-    if (posix::IsFolder(path)) {
+    if (os::IsFolder(path)) {
         message = std::string(path) + " is a folder, not a recording: name the recording's file";
         return false;
     }

@@ -1,8 +1,8 @@
 // The sentences for failed file operations, by the cause, the file's kind and the error number.
 #include "platform/host/run_error_text.h"
 
+#include "platform/os/os_folders.h"
 #include "platform/pc/files.h"
-#include "platform/posix/posix_folders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -137,7 +137,7 @@ const char* CauseSentence(FileCause cause, FileKind kind) {
 void DescribeRunError(const RunFailure& failure, RunErrorText& text) {
     FormatRunErrorReport(failure, text.report, sizeof text.report);
     const char* path = failure.path;
-    std::snprintf(text.folder, sizeof text.folder, "%s", posix::AbsoluteFolderOf(path).c_str());
+    std::snprintf(text.folder, sizeof text.folder, "%s", os::AbsoluteFolderOf(path).c_str());
     FileKind kind = KindOf(failure.operation, failure.installed);
     if (failure.cause == FileCause::FolderNotWritable) {
         std::snprintf(text.advice, sizeof text.advice,

@@ -1,6 +1,6 @@
 // The clock's primitives on a POSIX system: the monotonic clock, its sleeps and the local time
-// of day (platform/host/real_time_clock.cpp makes the timer units of them).
-#include "platform/posix/posix_clock.h"
+// of day (platform/os/real_time_clock.cpp makes the timer units of them).
+#include "platform/os/os_clock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <sys/prctl.h>
 #endif
 
-namespace platform::posix {
+namespace platform::os {
 namespace {
 
 constexpr uint64_t NanosecondsPerSecond = 1000000000;
@@ -53,4 +53,4 @@ void SleepUntilNanoseconds(uint64_t monotonic) {
     }
 }
 
-} // namespace platform::posix
+} // namespace platform::os

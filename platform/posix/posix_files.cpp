@@ -1,109 +1,42 @@
-// DOS handles over POSIX file descriptors, with a read-ahead for the data files.
-#include "platform/posix/posix_files.h"
+// The file service's system calls on a POSIX system (os_system.h), and the stop signals that
+// undo a save in progress.
+#include "platform/os/os_system.h"
 
-#include "platform/backend.h"
-#include "platform/host/memory_file.h"
-#include "platform/posix/posix_folders.h"
+#include "platform/os/os_files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
-#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
-namespace platform {
-namespace posix {
+namespace platform::os {
 namespace {
 
-// DOS gives the first free handle from 5 on.
-constexpr FileHandle FirstHandle = 5;
-
-struct OpenFileSlot {
-    int descriptor;       // -1 when free
-    char name[PathBytes]; // as the game gave it: the hook and the fault plan know files by it
-    char path[PathBytes]; // the host's, for the report of a failure
-    uint32_t aheadNext;   // the next byte of the read-ahead to hand out
-    uint32_t aheadEnd;    // where the read-ahead's bytes end
-};
-OpenFileSlot Slots[MaxOpenFiles];
-bool SlotsReady = false;
-
-// Reads go through a read-ahead of up to a whole picture file (64004 bytes), so a picture read
-// row by row costs one system call instead of two hundred. Only the slots in use touch theirs.
-constexpr uint32_t ReadAheadBytes = 65536;
-uint8_t ReadAhead[MaxOpenFiles][ReadAheadBytes];
-
-OperationHook Hook = nullptr;
-
-// Forgets a slot's read-ahead and puts its descriptor back at the position the game sees, so a
-// write, a seek or another handle's write meets the file as without it.
-void DropReadAhead(OpenFileSlot& slot) {
-    if (slot.descriptor >= 0 && slot.aheadNext < slot.aheadEnd)
-        ::lseek(slot.descriptor, -static_cast<off_t>(slot.aheadEnd - slot.aheadNext), SEEK_CUR);
-    slot.aheadNext = slot.aheadEnd = 0;
+int Descriptor(SystemFile file) {
+    return static_cast<int>(file);
 }
 
-void PrepareSlots() {
-    if (SlotsReady) return;
-    for (OpenFileSlot& slot : Slots)
-        slot.descriptor = -1;
-    SlotsReady = true;
+// 0 for a call that went well, else errno.
+int Result(bool failed) {
+    return failed ? errno : 0;
 }
 
-OpenFileSlot* SlotFor(FileHandle handle) {
-    PrepareSlots();
-    if (handle < FirstHandle || handle >= FirstHandle + MaxOpenFiles) return nullptr;
-    OpenFileSlot* slot = &Slots[handle - FirstHandle];
-    return slot->descriptor < 0 ? nullptr : slot;
-}
-
-// Whether a name is one of the installed game's data files, which the package owns.
-bool InstalledData(const char* name) {
-    const Folders& folders = FoldersInUse();
-    return folders.dataInstalled && std::strchr(name, '/') == nullptr &&
-           std::strcmp(name, ScoresFileName) != 0;
-}
-
-// Opens a file the game names. Only a regular file is opened: a FIFO would block the open or
-// the read until someone writes into it, and a device or a folder is no file of the game's.
-// The open itself does not wait (O_NONBLOCK), and the file's kind is looked at before any read.
-uint16_t OpenWith(const char* name, int flags, FileHandle& handle) {
-    if (std::strlen(name) >= PathBytes) {
-        NoteFileInUse(name, name, FileCause::NameTooLong, "", false);
-        return ErrorPathNotFound;
-    }
-    if (FreeIndex() < 0) return ErrorTooManyOpenFiles;
-    char host[PathBytes];
-    if (uint16_t error = HostName(name, host)) return error;
-    int descriptor = ::open(host, flags | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        int hostError = errno;
-        NoteFailure(name, host, hostError);
-        uint16_t error = ErrorForPath(host, hostError);
-        if (error == ErrorFileNotFound && flags == O_RDWR) ListMissing(name);
-        return error;
-    }
-    struct stat status;
-    uint16_t error = ErrorNone;
-    if (::fstat(descriptor, &status) != 0) {
-        NoteFailure(name, host, errno);
-        error = DosErrorFor(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        NoteFileInUse(name, host, FileCause::NotRegular, "", InstalledData(name));
-        error = ErrorAccessDenied;
-    } else {
-        NoteFileInUse(name, host, FileCause::None, "", InstalledData(name));
-        ::fcntl(descriptor, F_SETFL, flags);
-        if (flags == O_RDWR) error = ListOpened(name, host, descriptor);
-    }
-    if (error != 0) {
-        ::close(descriptor);
-        return error;
-    }
-    handle = TakeHandle(descriptor, name, host);
-    return ErrorNone;
+void Describe(const struct stat& status, FileFacts& facts) {
+    facts.regular = S_ISREG(status.st_mode);
+    facts.link = S_ISLNK(status.st_mode);
+    facts.size = static_cast<uint64_t>(status.st_size);
+    facts.device = static_cast<uint64_t>(status.st_dev);
+    facts.inode = static_cast<uint64_t>(status.st_ino);
+    facts.mode = static_cast<uint32_t>(status.st_mode);
+    facts.keptInPlace = (status.st_uid != ::geteuid() && ::geteuid() != 0) || status.st_nlink > 1;
 }
 
 // The nearest folder above a path that exists, into out; false when none does.
@@ -122,6 +55,22 @@ bool NearestFolder(const char* path, char (&out)[PathBytes]) {
         if (::stat(out, &status) == 0) return S_ISDIR(status.st_mode);
         if (slash == nullptr || slash == out) return false;
     }
+}
+
+// --- stopping signals -----------------------------------------------------------------------
+
+// A signal that would end the program in the middle of a save first removes the fresh file (or
+// puts the list's old bytes back); a program that handles or ignores the signal itself keeps
+// its way, and the save goes on. Only async-signal-safe calls happen in the handler.
+const int StopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction Previous[3];
+bool Armed[3];
+int SavesInProgress = 0; // saves open at once (nested arming)
+
+void StopInTheMiddleOfASave(int signal) {
+    UndoEverySave();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 } // namespace
@@ -158,31 +107,206 @@ uint16_t DosErrorFor(int hostError) {
     }
 }
 
-void SetOperationHook(OperationHook hook) {
-    Hook = hook;
+int OpenExisting(const char* path, bool writable, SystemFile& file) {
+    int flags = writable ? O_RDWR : O_RDONLY;
+    // The open itself does not wait (O_NONBLOCK); a regular file then reads as usual.
+    int descriptor = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        ::fcntl(descriptor, F_SETFL, flags);
+    file = descriptor;
+    return 0;
 }
 
-uint16_t AskHook(FileOperation operation, const char* name) {
-    if (Hook == nullptr) return ErrorNone;
-    return Hook(operation, name);
+int CreateExclusive(const char* path, uint32_t mode, SystemFile& file) {
+    int descriptor = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (descriptor < 0) return errno;
+    file = descriptor;
+    return 0;
 }
 
-uint16_t HostName(const char* name, char (&path)[PathBytes]) {
-    const Folders& folders = FoldersInUse();
-    std::string found = HostPathFor(folders, name);
-    if (folders.noHome && std::strcmp(name, ScoresFileName) == 0) {
-        // No home to keep the list in: the report says where it could not go.
-        NoteFileInUse(name, found.c_str(), FileCause::NoHome, "", false);
-        return ErrorPathNotFound;
+bool AlreadyExists(int hostError) {
+    return hostError == EEXIST;
+}
+
+bool NotThere(int hostError) {
+    return hostError == ENOENT;
+}
+
+int Close(SystemFile file) {
+    return Result(::close(Descriptor(file)) != 0);
+}
+
+int FactsOf(SystemFile file, FileFacts& facts) {
+    struct stat status;
+    if (::fstat(Descriptor(file), &status) != 0) return errno;
+    Describe(status, facts);
+    return 0;
+}
+
+int FactsAt(const char* path, bool ofLink, FileFacts& facts) {
+    struct stat status;
+    if ((ofLink ? ::lstat(path, &status) : ::stat(path, &status)) != 0) return errno;
+    Describe(status, facts);
+    return 0;
+}
+
+int ReadSome(SystemFile file, void* bytes, uint32_t count, uint32_t& got) {
+    for (;;) {
+        ssize_t part = ::read(Descriptor(file), bytes, count);
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) return errno;
+        got = static_cast<uint32_t>(part);
+        return 0;
     }
-    if (found.size() >= PathBytes) {
-        NoteFileInUse(name, found.c_str(), FileCause::NameTooLong, "", false);
-        return ErrorPathNotFound;
-    }
-    std::snprintf(path, PathBytes, "%s", found.c_str());
-    return ErrorNone;
 }
 
+int WriteSome(SystemFile file, const void* bytes, uint32_t count, uint32_t& put) {
+    for (;;) {
+        ssize_t part = ::write(Descriptor(file), bytes, count);
+        if (part < 0 && errno == EINTR) continue;
+        put = part < 0 ? 0 : static_cast<uint32_t>(part);
+        if (part < 0 && (errno == ENOSPC || errno == EDQUOT)) return 0;
+        return part < 0 ? errno : 0;
+    }
+}
+
+int MoveTo(SystemFile file, int64_t offset, bool fromStart) {
+    return Result(
+        ::lseek(Descriptor(file), static_cast<off_t>(offset), fromStart ? SEEK_SET : SEEK_CUR) < 0);
+}
+
+int PositionOf(SystemFile file, uint64_t& position) {
+    off_t at = ::lseek(Descriptor(file), 0, SEEK_CUR);
+    if (at < 0) return errno;
+    position = static_cast<uint64_t>(at);
+    return 0;
+}
+
+int ReadAt(SystemFile file, uint64_t at, void* bytes, uint32_t count, uint32_t& got) {
+    for (;;) {
+        ssize_t part = ::pread(Descriptor(file), bytes, count, static_cast<off_t>(at));
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) return errno;
+        got = static_cast<uint32_t>(part);
+        return 0;
+    }
+}
+
+int WriteAt(SystemFile file, uint64_t at, const void* bytes, uint32_t count, uint32_t& put) {
+    for (;;) {
+        ssize_t part = ::pwrite(Descriptor(file), bytes, count, static_cast<off_t>(at));
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) return errno;
+        put = static_cast<uint32_t>(part);
+        return 0;
+    }
+}
+
+int CutAt(SystemFile file, uint64_t length) {
+    return Result(::ftruncate(Descriptor(file), static_cast<off_t>(length)) != 0);
+}
+
+int Flush(SystemFile file) {
+    return Result(::fsync(Descriptor(file)) != 0);
+}
+
+int Remove(const char* path) {
+    return Result(::unlink(path) != 0);
+}
+
+int PutInPlace(const char* fresh, const char* target) {
+    return Result(::rename(fresh, target) != 0);
+}
+
+void CarryOver(SystemFile fresh, const char* target) {
+    int descriptor = Descriptor(fresh);
+    struct stat status;
+    if (::stat(target, &status) != 0) return;
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 &&
+        ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // The group is one the player is not in: the fresh file keeps the player's.
+    }
+    ::fchmod(descriptor, status.st_mode & 07777);
+#if defined(__linux__)
+    // The extended attributes, ACLs among them, after the permission bits, which an ACL's mask
+    // entry must agree with.
+    char names[4096];
+    ssize_t length = ::listxattr(target, names, sizeof names);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        ssize_t size = ::getxattr(target, names + at, value, sizeof value);
+        if (size >= 0) ::fsetxattr(descriptor, names + at, value, static_cast<size_t>(size), 0);
+    }
+#endif
+}
+
+// A relative link is read from the link's own folder.
+uint16_t FollowLinks(const char* path, char (&out)[PathBytes]) {
+    std::snprintf(out, PathBytes, "%s", path);
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[PathBytes];
+        ssize_t length = ::readlink(out, link, sizeof link - 1);
+        if (length < 0) return ErrorNone; // not a link (or not there): the path itself
+        link[length] = 0;
+        const char* slash = std::strrchr(out, '/');
+        char next[PathBytes];
+        int written = link[0] == '/' || slash == nullptr
+                          ? std::snprintf(next, sizeof next, "%s", link)
+                          : std::snprintf(next, sizeof next, "%.*s/%s",
+                                          static_cast<int>(slash - out), out, link);
+        if (written < 0 || written >= PathBytes) return ErrorPathNotFound;
+        std::memcpy(out, next, sizeof next);
+    }
+    return ErrorPathNotFound;
+}
+
+// The list's folder itself is the lock: nothing is left beside the list.
+SystemFile OpenLock(const char*, const char* folder) {
+    int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return descriptor < 0 ? NoFile : descriptor;
+}
+
+LockTry TryLock(SystemFile lock) {
+    if (::flock(Descriptor(lock), LOCK_EX | LOCK_NB) == 0) return LockTry::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? LockTry::Busy : LockTry::Failed;
+}
+
+void Nap() {
+    timespec step{0, 10 * 1000 * 1000};
+    ::nanosleep(&step, nullptr);
+}
+
+uint32_t FreshSeed() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(::getpid()) << 12);
+}
+
+void ArmStopSignals() {
+    if (SavesInProgress++ > 0) return;
+    for (int i = 0; i < 3; ++i) {
+        Armed[i] = false;
+        if (::sigaction(StopSignals[i], nullptr, &Previous[i]) != 0) continue;
+        if (Previous[i].sa_handler != SIG_DFL || (Previous[i].sa_flags & SA_SIGINFO) != 0) continue;
+        struct sigaction undo {};
+        undo.sa_handler = StopInTheMiddleOfASave;
+        sigemptyset(&undo.sa_mask);
+        for (int other : StopSignals)
+            sigaddset(&undo.sa_mask, other);
+        Armed[i] = ::sigaction(StopSignals[i], &undo, nullptr) == 0;
+    }
+}
+
+void DisarmStopSignals() {
+    if (SavesInProgress == 0 || --SavesInProgress > 0) return;
+    for (int i = 0; i < 3; ++i)
+        if (Armed[i]) ::sigaction(StopSignals[i], &Previous[i], nullptr);
+}
+
+// A missing folder (ErrorPathNotFound) is told from a missing file (ErrorFileNotFound), which
+// POSIX both calls ENOENT.
 uint16_t ErrorForPath(const char* path, int hostError) {
     if (hostError != ENOENT) return DosErrorFor(hostError);
     const char* slash = std::strrchr(path, '/');
@@ -192,184 +316,27 @@ uint16_t ErrorForPath(const char* path, int hostError) {
     return ::access(folder, F_OK) == 0 ? ErrorFileNotFound : ErrorPathNotFound;
 }
 
-int FreeIndex() {
-    PrepareSlots();
-    for (int index = 0; index < MaxOpenFiles; ++index)
-        if (Slots[index].descriptor < 0) return index;
-    return -1;
-}
-
-FileHandle TakeHandle(int descriptor, const char* name, const char* path) {
-    int index = FreeIndex();
-    if (index < 0) return 0;
-    OpenFileSlot& slot = Slots[index];
-    slot.descriptor = descriptor;
-    slot.aheadNext = slot.aheadEnd = 0;
-    std::snprintf(slot.name, PathBytes, "%s", name);
-    std::snprintf(slot.path, PathBytes, "%s", path);
-    return static_cast<FileHandle>(FirstHandle + index);
-}
-
-void NoteFailure(const char* name, const char* path, int hostError) {
-    FileCause cause = FileCause::None;
-    char where[PathBytes] = "";
-    struct stat status;
-    if (hostError == ENAMETOOLONG) {
-        cause = FileCause::NameTooLong;
-    } else if (hostError == ENOTDIR) {
-        cause = FileCause::PathThroughFile;
-    } else if (hostError == EISDIR) {
-        cause = FileCause::NotRegular;
-    } else if (hostError == ENOENT || hostError == EACCES || hostError == EPERM ||
-               hostError == EROFS) {
+FileCause CauseOfFailure(const char* path, int hostError, char (&where)[PathBytes]) {
+    where[0] = 0;
+    if (hostError == ENAMETOOLONG) return FileCause::NameTooLong;
+    if (hostError == ENOTDIR) return FileCause::PathThroughFile;
+    if (hostError == EISDIR) return FileCause::NotRegular;
+    if (hostError == ENOENT || hostError == EACCES || hostError == EPERM || hostError == EROFS) {
         // A file that is not there and cannot be made: the folder on the way that stops it.
+        struct stat status;
         bool missing = ::lstat(path, &status) != 0 && errno == ENOENT;
         if (missing && NearestFolder(path, where) && ::access(where, W_OK) != 0)
-            cause = FileCause::FolderNotWritable;
-        else
-            where[0] = 0;
+            return FileCause::FolderNotWritable;
+        where[0] = 0;
     }
-    NoteFileInUse(name, path, cause, where, InstalledData(name));
+    return FileCause::None;
 }
 
-int IndexOf(FileHandle handle) {
-    return SlotFor(handle) == nullptr ? -1 : handle - FirstHandle;
-}
+} // namespace platform::os
 
-int DescriptorOf(FileHandle handle) {
-    OpenFileSlot* slot = SlotFor(handle);
-    return slot == nullptr ? -1 : slot->descriptor;
-}
+namespace platform::os {
 
-const char* NameOf(FileHandle handle) {
-    OpenFileSlot* slot = SlotFor(handle);
-    return slot == nullptr ? "" : slot->name;
-}
+// POSIX's standard streams are bytes already.
+void StartProgram() {}
 
-void ReleaseHandle(FileHandle handle) {
-    if (OpenFileSlot* slot = SlotFor(handle)) {
-        slot->descriptor = -1;
-        slot->aheadNext = slot->aheadEnd = 0;
-    }
-}
-
-void DropEveryReadAhead() {
-    for (OpenFileSlot& slot : Slots)
-        DropReadAhead(slot);
-}
-
-void CloseAllFiles() {
-    PrepareSlots();
-    // A program stopped in the middle of a save leaves no fresh file behind.
-    DiscardEveryReplacement();
-    for (OpenFileSlot& slot : Slots) {
-        if (slot.descriptor >= 0) ::close(slot.descriptor);
-        slot.descriptor = -1;
-        slot.aheadNext = slot.aheadEnd = 0;
-    }
-}
-
-} // namespace posix
-
-using posix::AskHook;
-using posix::FileOperation;
-using posix::ShortTransfer;
-
-uint16_t OpenFile(const char* name, FileHandle& handle) {
-    if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
-    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
-    return posix::OpenWith(name, O_RDWR, handle);
-}
-
-uint16_t OpenFileForReading(const char* name, FileHandle& handle) {
-    if (uint16_t fault = AskHook(FileOperation::Open, name)) return fault;
-    if (IsFileInMemory(name)) return MemoryOpen(name, handle);
-    return posix::OpenWith(name, O_RDONLY, handle);
-}
-
-uint16_t ReadFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
-    if (IsMemoryHandle(handle)) return MemoryRead(handle, buffer, count, done);
-    done = 0;
-    posix::OpenFileSlot* slot = posix::SlotFor(handle);
-    if (slot == nullptr) return ErrorInvalidHandle;
-    uint16_t fault = AskHook(FileOperation::Read, slot->name);
-    if (fault != 0 && fault != ShortTransfer) return fault;
-    uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    uint8_t* ahead = posix::ReadAhead[slot - posix::Slots];
-    while (done < wanted) {
-        if (slot->aheadNext == slot->aheadEnd) {
-            ssize_t got = ::read(slot->descriptor, ahead, posix::ReadAheadBytes);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                posix::NoteFailure(slot->name, slot->path, errno);
-                return posix::DosErrorFor(errno);
-            }
-            if (got == 0) break;
-            slot->aheadNext = 0;
-            slot->aheadEnd = static_cast<uint32_t>(got);
-        }
-        uint32_t part = slot->aheadEnd - slot->aheadNext;
-        if (part > static_cast<uint32_t>(wanted - done)) part = wanted - done;
-        std::memcpy(bytes + done, ahead + slot->aheadNext, part);
-        slot->aheadNext += part;
-        done = static_cast<uint16_t>(done + part);
-    }
-    // A read that ends too soon fails in the caller, which reports this file.
-    if (done < count)
-        NoteFileInUse(slot->name, slot->path, FileCause::None, "",
-                      posix::InstalledData(slot->name));
-    return ErrorNone;
-}
-
-uint16_t WriteFile(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
-    if (IsMemoryHandle(handle)) return MemoryWrite(handle, buffer, count, done);
-    done = 0;
-    posix::OpenFileSlot* slot = posix::SlotFor(handle);
-    if (slot == nullptr) return ErrorInvalidHandle;
-    uint16_t fault = AskHook(FileOperation::Write, slot->name);
-    if (fault != 0 && fault != ShortTransfer) return fault;
-    posix::DropEveryReadAhead();
-    uint16_t wanted = fault == ShortTransfer ? static_cast<uint16_t>(count / 2) : count;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (done < wanted) {
-        ssize_t put = ::write(slot->descriptor, bytes + done, wanted - done);
-        if (put < 0 && errno == EINTR) continue;
-        // A full disk is a short write, as DOS reports it.
-        if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
-        if (put < 0) {
-            posix::NoteFailure(slot->name, slot->path, errno);
-            return posix::DosErrorFor(errno);
-        }
-        done = static_cast<uint16_t>(done + put);
-    }
-    return ErrorNone;
-}
-
-uint16_t SeekFile(FileHandle handle, uint32_t position) {
-    if (IsMemoryHandle(handle)) return MemorySeek(handle, position);
-    posix::OpenFileSlot* slot = posix::SlotFor(handle);
-    if (slot == nullptr) return ErrorInvalidHandle;
-    if (uint16_t fault = AskHook(FileOperation::Seek, slot->name)) return fault;
-    slot->aheadNext = slot->aheadEnd = 0; // the seek is absolute: where the game sees it
-    if (::lseek(slot->descriptor, static_cast<off_t>(position), SEEK_SET) < 0)
-        return posix::DosErrorFor(errno);
-    return ErrorNone;
-}
-
-uint16_t CloseFile(FileHandle handle) {
-    if (IsMemoryHandle(handle)) return MemoryClose(handle);
-    posix::OpenFileSlot* slot = posix::SlotFor(handle);
-    // A replacement ends by its commit or its discard, never by a plain close.
-    if (slot == nullptr || posix::IsReplacement(handle)) return ErrorInvalidHandle;
-    uint16_t fault = AskHook(FileOperation::Close, slot->name);
-    // The descriptor goes either way, as a handle does after a failed DOS close.
-    int result = ::close(slot->descriptor);
-    int hostError = errno;
-    posix::ReleaseHandle(handle);
-    if (fault != 0) return fault;
-    if (result < 0) return posix::DosErrorFor(hostError);
-    return ErrorNone;
-}
-
-} // namespace platform
+} // namespace platform::os

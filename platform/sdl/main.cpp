@@ -3,8 +3,9 @@
 #include "game/program.h"
 #include "platform/host/recorded_run.h"
 #include "platform/host/screen_caption.h"
+#include "platform/os/os_folders.h"
+#include "platform/os/os_start.h"
 #include "platform/pc/system.h"
-#include "platform/posix/posix_folders.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_pause.h"
@@ -30,20 +31,20 @@ void StopReplay() {
     platform::Halt(0);
 }
 
-// Where the game's files are for this start (see posix_folders.h); the installed data folder is
-// found from the program's own, so an installation under any prefix finds its data.
-// The player's settings file is read here too: it lives in their configuration folder.
+// Where the game's files are for this start (see platform/os/os_folders.h); the installed data
+// folder is found from the program's own, so an installation under any prefix finds its data. The
+// player's settings file is read here too: it lives in their configuration folder.
 void ChooseFolders(const platform::sdl::Options& options) {
-    namespace posix = platform::posix;
-    posix::FolderFacts facts = posix::FactsOfThisProcess(options.dataFolder, options.scoresFile,
-                                                         QUIBBO_INSTALLED_DATA_FROM_PROGRAM);
-    platform::sdl::LoadSettingsFile(posix::SettingsFileFor(facts));
-    posix::Folders folders = posix::ChooseFolders(facts);
+    namespace os = platform::os;
+    os::FolderFacts facts = os::FactsOfThisProcess(options.dataFolder, options.scoresFile,
+                                                   QUIBBO_INSTALLED_DATA_FROM_PROGRAM);
+    platform::sdl::LoadSettingsFile(facts.settingsFile);
+    os::Folders folders = os::ChooseFolders(facts);
     // Without it the game's own report follows, when it first saves the list.
-    if (!posix::MakeScoresFolder(folders))
+    if (!os::MakeScoresFolder(folders))
         std::fprintf(stderr, "quibbo: cannot make the folder for %s: %s\n",
                      folders.scoresFile.c_str(), std::strerror(errno));
-    posix::UseFolders(folders);
+    os::UseFolders(folders);
 }
 
 // quibbo --submit FILE --board URL: the board's answer on standard output, or what went wrong
@@ -66,6 +67,7 @@ int SubmitToBoard(const platform::sdl::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::os::StartProgram();
     platform::sdl::Options options;
     std::string error;
     if (!platform::sdl::ParseOptions(argc, argv, options, error)) {

@@ -4,7 +4,7 @@
 // sdl_events.cpp.
 #include "platform/backend.h"
 #include "platform/host/screen_caption.h"
-#include "platform/posix/posix_clock.h"
+#include "platform/os/os_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
@@ -18,7 +18,7 @@
 namespace platform {
 
 uint64_t backend::ClockUnits() {
-    return posix::ClockUnits();
+    return os::ClockUnits();
 }
 
 void backend::IdleHint(int32_t units) {
@@ -63,7 +63,7 @@ void backend::WriteText(const char* text) {
 }
 
 void backend::GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    posix::LocalTimeOfDay(hour, minute, second, hundredths);
+    os::LocalTimeOfDay(hour, minute, second, hundredths);
 }
 
 } // namespace platform

@@ -8,8 +8,8 @@
 #include "platform/host/spin_margin.h"
 #include "platform/host/timer_units.h"
 
+#include "platform/os/os_clock.h"
 #include "platform/pc/timer.h"
-#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_pause.h"
@@ -57,7 +57,7 @@ bool PauseWhileUnfocused() {
 // millisecond; never past it. Returns true at once when the game paused meanwhile.
 bool HandleEventsUntil(uint64_t moment) {
     for (;;) {
-        uint64_t now = posix::MonotonicNanoseconds();
+        uint64_t now = os::MonotonicNanoseconds();
         if (now + 1000000 > moment) return false;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>((moment - now) / 1000000)) == 0) continue;
@@ -85,7 +85,7 @@ void PaceWait(int32_t units) {
     bool events = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     FollowScreen();
     EndIfClosedAfterName();
-    uint64_t now = posix::MonotonicNanoseconds();
+    uint64_t now = os::MonotonicNanoseconds();
     uint64_t remaining = NsFromUnits(static_cast<uint64_t>(units));
     // A call after the last one's wait has run out begins a wait: the frame just drawn goes
     // out first. (A wait can end after its first call, when that call's sleep ends late.)
@@ -106,13 +106,13 @@ void PaceWait(int32_t units) {
     if (wake > now + EventWaitGuardNs) {
         // After a pause the clock has stood still: the caller reads it again.
         if (!events)
-            posix::SleepUntilNanoseconds(wake - EventWaitGuardNs);
+            os::SleepUntilNanoseconds(wake - EventWaitGuardNs);
         else if (HandleEventsUntil(wake - EventWaitGuardNs))
             return;
     }
-    if (posix::MonotonicNanoseconds() < wake) {
-        posix::SleepUntilNanoseconds(wake);
-        MarginNs = NextSpinMargin(MarginNs, posix::MonotonicNanoseconds() - wake);
+    if (os::MonotonicNanoseconds() < wake) {
+        os::SleepUntilNanoseconds(wake);
+        MarginNs = NextSpinMargin(MarginNs, os::MonotonicNanoseconds() - wake);
     }
     // What came during the short sleep, before the caller reads the timer again.
     if (events) DrainEvents();

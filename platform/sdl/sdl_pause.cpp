@@ -2,7 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/host/pause_keys.h"
-#include "platform/posix/posix_clock.h"
+#include "platform/os/os_clock.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace platform::sdl {
@@ -30,13 +30,13 @@ bool PauseWanted() {
 }
 
 void BeginPause() {
-    posix::StopClock();
+    os::StopClock();
     ShowPaused(true);
 }
 
 void EndPause() {
     ShowPaused(false);
-    posix::RunClock();
+    os::RunClock();
 }
 
 } // namespace platform::sdl

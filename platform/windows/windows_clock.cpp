@@ -1,9 +1,9 @@
 // The clock's primitives on Windows: the performance counter as the monotonic clock, and sleeps
 // on a high-resolution waitable timer, which wakes within a fraction of a millisecond where the
 // ordinary timers wait for the next 1 or 15.6 ms tick. The desktop's pacing re-reads the counter
-// after every sleep (posix_clock.h's contract); platform/host/real_time_clock.cpp makes the
+// after every sleep (os_clock.h's contract); platform/os/real_time_clock.cpp makes the
 // timer units.
-#include "platform/posix/posix_clock.h"
+#include "platform/os/os_clock.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-namespace platform::posix {
+namespace platform::os {
 namespace {
 
 constexpr uint64_t NanosecondsPerSecond = 1000000000;
@@ -78,4 +78,4 @@ void SleepUntilNanoseconds(uint64_t monotonic) {
         WaitForSingleObject(timer, INFINITE);
 }
 
-} // namespace platform::posix
+} // namespace platform::os

@@ -2,9 +2,9 @@
 // timer's counter derived from one clock, consistent across every tick.
 #include "platform/backend.h"
 #include "platform/host/timer_units.h"
+#include "platform/os/os_clock.h"
 #include "platform/pc/system.h"
 #include "platform/pc/timer.h"
-#include "platform/posix/posix_clock.h"
 #include "timing_input/timer.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ TEST(PosixClock, TheTickCountStartsAtTheTimeOfDay) {
     uint64_t difference = (units % Day + Day - dayUnits) % Day;
     if (difference > Day / 2) difference = Day - difference;
     EXPECT_LT(difference, 1193182u / 10) << "tick count " << (units >> 16);
-    EXPECT_LE(platform::posix::StartOfDayUnits(), units);
-    EXPECT_LT(platform::posix::StartOfDayUnits(), Day);
+    EXPECT_LE(platform::os::StartOfDayUnits(), units);
+    EXPECT_LT(platform::os::StartOfDayUnits(), Day);
 }
 
 TEST(PosixClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
@@ -63,18 +63,18 @@ TEST(PosixClock, TheGamesWaitsLastTheirCountOnTheRealClock) {
 
 TEST(SdlClock, AStoppedClockStandsStillAndGoesOnFromWhereItStopped) {
     constexpr uint64_t TwentyMilliseconds = 1193182 / 50;
-    platform::posix::StopClock();
+    platform::os::StopClock();
     uint64_t stopped = platform::backend::ClockUnits();
-    platform::posix::SleepUntilNanoseconds(platform::posix::MonotonicNanoseconds() + 50000000);
+    platform::os::SleepUntilNanoseconds(platform::os::MonotonicNanoseconds() + 50000000);
     EXPECT_EQ(platform::backend::ClockUnits(), stopped);
     EXPECT_EQ(platform::ReadBiosDataWord(platform::BiosTickCountOffset),
               static_cast<uint16_t>(stopped >> 16));
-    platform::posix::RunClock();
+    platform::os::RunClock();
     uint64_t running = platform::backend::ClockUnits();
     // The 50 ms stopped are not made up for.
     EXPECT_GE(running, stopped);
     EXPECT_LT(running - stopped, TwentyMilliseconds);
-    platform::posix::SleepUntilNanoseconds(platform::posix::MonotonicNanoseconds() + 20000000);
+    platform::os::SleepUntilNanoseconds(platform::os::MonotonicNanoseconds() + 20000000);
     EXPECT_GE(platform::backend::ClockUnits() - running, TwentyMilliseconds - 1);
 }
 

@@ -2,8 +2,8 @@
 // of the wait and no further, and its margin follows the lateness of the wake-ups.
 #include "platform/backend.h"
 #include "platform/host/timer_units.h"
+#include "platform/os/os_clock.h"
 #include "platform/pc/timer.h"
-#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "timing_input/keyboard.h"
 #include "timing_input/timer.h"
@@ -51,9 +51,9 @@ TEST(SdlPacing, TheMarginShrinksWhilePunctualAndGrowsAfterALateWakeUp) {
 TEST(SdlPacing, TheIdleHintSleepsToItsMarginAndLeavesTheRestToTheCaller) {
     for (int32_t count : {FrameUnits, NameEntryUnits, LineClearUnits}) {
         uint64_t margin = platform::sdl::SpinMarginNs();
-        uint64_t start = platform::posix::MonotonicNanoseconds();
+        uint64_t start = platform::os::MonotonicNanoseconds();
         platform::IdleHint(count);
-        uint64_t slept = platform::posix::MonotonicNanoseconds() - start;
+        uint64_t slept = platform::os::MonotonicNanoseconds() - start;
         EXPECT_GE(slept, platform::NsFromUnits(static_cast<uint64_t>(count)) - margin) << count;
     }
     // A wait within the margin is the caller's alone: no sleep, so nothing to learn from.

@@ -2,10 +2,10 @@
 // ends with the exit code kept for it, through the exit chain.
 #include "platform/backend.h"
 #include "platform/host/timer_units.h"
+#include "platform/os/os_clock.h"
 #include "platform/pc/system.h"
 #include "platform/pc/timer.h"
 #include "platform/pc/video.h"
-#include "platform/posix/posix_clock.h"
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -149,12 +149,12 @@ TEST(SdlVideo, EveryFramesDrawingIsPresentedAtTheStartOfItsWait) {
         // A frame draws, then waits (a unit less each time, as the frame's work takes time):
         // its first call of the idle hint shows the drawing.
         std::memset(platform::VideoMemory(), colour, 64000);
-        uint64_t start = platform::posix::MonotonicNanoseconds();
+        uint64_t start = platform::os::MonotonicNanoseconds();
         platform::IdleHint(--units);
         EXPECT_EQ(MiddlePixel(window), colour == 1 ? 0xFFFFFFu : 0u);
         // The sleep ran on past the frame's end, so the caller's next reading ended the wait
         // without another call.
-        platform::posix::SleepUntilNanoseconds(start + platform::NsFromUnits(15001));
+        platform::os::SleepUntilNanoseconds(start + platform::NsFromUnits(15001));
     }
     platform::SetVideoMode(0x03);
     platform::sdl::StopVideo();

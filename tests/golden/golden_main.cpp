@@ -9,6 +9,7 @@
 #include "golden.h"
 
 #include "game/counters.h"
+#include "platform/os/os_start.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,7 @@ fs::path FreshFolder(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::os::StartProgram();
     if (argc == 3 && std::string(argv[1]) == "--data") {
         fs::create_directories(argv[2]);
         fs::current_path(argv[2]);

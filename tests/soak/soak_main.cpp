@@ -2,11 +2,13 @@
 // Usage: quibbo-soak [--games N] [--seed S] [--smart]
 #include "soak.h"
 
+#include "platform/os/os_start.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
+    platform::os::StartProgram();
     SoakSettings settings;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--games") == 0 && i + 1 < argc)

@@ -1,11 +1,15 @@
 // The five data files and the art that makes each.
 #include "art.h"
 
+#include "platform/host/data_files.h"
+
 namespace art {
 
+// In the order of platform/host/data_files.h.
 const DataFile DataFiles[5] = {
-    {"klotzo.pal", PaletteFile}, {"lev.dat", TileFile},        {"yellow.fnx", FontFile},
-    {"hint1.vpc", PlayPicture},  {"klotzo.vpc", TitlePicture},
+    {platform::DataFileNames[0], PaletteFile}, {platform::DataFileNames[1], TileFile},
+    {platform::DataFileNames[2], FontFile},    {platform::DataFileNames[3], TitlePicture},
+    {platform::DataFileNames[4], PlayPicture},
 };
 
 } // namespace art

@@ -1,12 +1,12 @@
 // The timer source and time of day of a backend that runs in real time (the desktop): the PC's
 // tick count and interval timer counter derived from the monotonic clock, and sleeping until a
-// moment on that clock. The system's three primitives at the end are posix_clock.cpp's or
-// windows_clock.cpp's; the rest is platform/host/real_time_clock.cpp, on top of them.
+// moment on that clock. The system's primitives at the end are platform/posix/posix_clock.cpp's
+// or platform/windows/windows_clock.cpp's; the rest is real_time_clock.cpp, on top of them.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::posix {
+namespace platform::os {
 
 // The timer units now (backend::ClockUnits): from the start of the day, on the monotonic clock,
 // less the time the clock stood still.
@@ -38,4 +38,4 @@ uint64_t LocalNanosecondsSinceMidnight();
 // Readies the sleeps before the clock's first reading (on Linux: no timer slack).
 void PrepareSleeps();
 
-} // namespace platform::posix
+} // namespace platform::os

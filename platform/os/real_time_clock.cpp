@@ -1,13 +1,14 @@
 // The clock of a backend that runs in real time (the desktop, on Linux or Windows): timer units
 // from the system's monotonic clock, so the game's time never jumps with the wall clock. The
 // tick count starts at the time of day like the BIOS's but is never reset at midnight, so no
-// interval can span a reset. The system's part is in posix_clock.cpp or windows_clock.cpp.
+// interval can span a reset. The system's part is platform/posix/posix_clock.cpp or
+// platform/windows/windows_clock.cpp.
 #include "platform/backend.h"
 #include "platform/host/pausable_clock.h"
 #include "platform/host/timer_units.h"
-#include "platform/posix/posix_clock.h"
+#include "platform/os/os_clock.h"
 
-namespace platform::posix {
+namespace platform::os {
 namespace {
 
 struct ClockStart {
@@ -50,4 +51,4 @@ void LocalTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hu
     SplitTimeOfDay(LocalNanosecondsSinceMidnight() / 10000000, hour, minute, second, hundredths);
 }
 
-} // namespace platform::posix
+} // namespace platform::os
