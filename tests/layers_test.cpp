@@ -1,9 +1,12 @@
 // The layers, checked in the sources themselves: the game's modules reach the machine only
 // through the modelled PC of platform/pc/, the PC reaches the backends only through their
-// contract, and no module includes one that includes it back.
+// contract, no module includes one that includes it back, the code every system shares
+// (platform/host/, platform/os/) includes no POSIX or Windows header, and a file's namespace
+// says the folder it is in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,6 +117,16 @@ const std::set<std::string> StandardHeaders = {"algorithm",
                                                "vector",
                                                "version"};
 
+// The folders of platform/ whose code is written once for every system: beside the standard
+// library they may include only the one other library they need (libpng, for the PNG writer),
+// and nothing of platform/posix/ or platform/windows/.
+const char* const SharedFolders[] = {"platform/host/", "platform/os/"};
+const std::set<std::string> SharedLibraryHeaders = {"png.h"};
+
+// The OS layer's contract, which the systems' folders carry out in its namespace.
+const std::string OsNamespace = "os";
+const std::set<std::string> SystemFolders = {"posix", "windows"};
+
 struct Include {
     std::string name;
     bool quoted; // "name" rather than <name>
@@ -161,6 +174,64 @@ bool MayInclude(const std::string& relative, const std::string& included) {
     return included == ContractHeader;
 }
 
+bool InSharedFolder(const std::string& relative) {
+    for (const char* folder : SharedFolders)
+        if (relative.rfind(folder, 0) == 0) return true;
+    return false;
+}
+
+bool SharedMayInclude(const Include& include) {
+    if (!include.quoted)
+        return StandardHeaders.count(include.name) != 0 ||
+               SharedLibraryHeaders.count(include.name) != 0;
+    return include.name.rfind("platform/posix/", 0) != 0 &&
+           include.name.rfind("platform/windows/", 0) != 0;
+}
+
+// The namespaces a file opens (not the aliases it names), each as written: "platform::os".
+std::vector<std::string> NamespacesOf(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    for (size_t at = text.find("namespace"); at != std::string::npos;
+         at = text.find("namespace", at + 9)) {
+        bool word = (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
+                                  text[at - 1] == '_')) &&
+                    at + 9 < text.size() && std::isspace(static_cast<unsigned char>(text[at + 9]));
+        if (!word) continue;
+        size_t start = text.find_first_not_of(" \t\n", at + 9);
+        size_t end = text.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_:", start);
+        if (start == std::string::npos || end == std::string::npos || end == start) continue;
+        size_t next = text.find_first_not_of(" \t\n", end);
+        if (next != std::string::npos && text[next] == '{')
+            names.push_back(text.substr(start, end - start));
+    }
+    return names;
+}
+
+// A file of platform/F/ opens no namespace named after another folder of platform/, but for
+// the OS layer's, which the systems' folders carry out.
+void CheckNamespaces(const fs::path& root, const std::string& relative,
+                     std::vector<std::string>& faults) {
+    if (relative.rfind("platform/", 0) != 0) return;
+    size_t slash = relative.find('/', 9);
+    if (slash == std::string::npos) return;
+    std::string own = relative.substr(9, slash - 9);
+    for (const std::string& name : NamespacesOf(root / relative)) {
+        for (size_t at = 0; at <= name.size();) {
+            size_t end = name.find("::", at);
+            if (end == std::string::npos) end = name.size();
+            std::string part = name.substr(at, end - at);
+            bool folder = !part.empty() && fs::is_directory(root / "platform" / part);
+            bool carried = part == OsNamespace && SystemFolders.count(own) != 0;
+            if (folder && part != own && !carried)
+                faults.push_back(relative + " opens namespace " + name);
+            at = end + 2;
+        }
+    }
+}
+
 // Every fault of the tree under root, one line each; none when the layers hold.
 std::vector<std::string> LayerFaults(const fs::path& root) {
     std::vector<std::string> faults;
@@ -173,7 +244,13 @@ std::vector<std::string> LayerFaults(const fs::path& root) {
             std::string relative = fs::relative(entry.path(), root).generic_string();
             std::string module = ModuleOf(relative);
             uses[module];
+            CheckNamespaces(root, relative, faults);
             for (const Include& include : IncludesOf(entry.path())) {
+                // Pure code has a stricter rule of its own, below.
+                if (InSharedFolder(relative) && PureModules.count(module) == 0 &&
+                    !SharedMayInclude(include))
+                    faults.push_back(relative + " includes " + (include.quoted ? "\"" : "<") +
+                                     include.name + (include.quoted ? "\"" : ">"));
                 if (include.quoted && fs::exists(root / include.name) &&
                     ModuleOf(include.name) != module)
                     uses[module].insert(ModuleOf(include.name));
@@ -305,6 +382,42 @@ TEST_F(LayerCheck, KeepsTheRecordingsTextApartFromFiles) {
                                                              std::string(c.include) +
                                                              ", and it is pure code\n")
             << c.include;
+    }
+}
+
+// The shared folders include no system's header, and a namespace names its own folder (or, in
+// a system's folder, the OS layer it carries out).
+TEST_F(LayerCheck, FindsASystemHeaderInSharedCodeAndANamespaceOfAnotherFolder) {
+    Write("platform/os/os_files.h", "namespace platform::os {\n}\n");
+    Write(
+        "platform/posix/posix_files.cpp",
+        "#include \"platform/os/os_files.h\"\n#include <unistd.h>\nnamespace platform::os {\n}\n");
+    Write("platform/windows/windows_files.cpp",
+          "namespace platform {\nnamespace windows {\n}\n}\n");
+    EXPECT_EQ(Joined(LayerFaults(root)), "") << "the fixture itself keeps the rules";
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* fault;
+    };
+    for (Case c : {Case{"platform/host/recorded_run.cpp", "#include <sys/stat.h>\n",
+                        "platform/host/recorded_run.cpp includes <sys/stat.h>\n"},
+                   Case{"platform/os/os_save.cpp", "#include <windows.h>\n",
+                        "platform/os/os_save.cpp includes <windows.h>\n"},
+                   Case{"platform/host/run.cpp", "#include \"platform/posix/posix_folders.h\"\n",
+                        "platform/host/run.cpp includes \"platform/posix/posix_folders.h\"\n"},
+                   Case{"platform/host/png_writer.cpp", "#include <png.h>\n", ""},
+                   Case{"platform/windows/windows_folders.cpp", "namespace platform::posix {\n}\n",
+                        "platform/windows/windows_folders.cpp opens namespace platform::posix\n"},
+                   Case{"platform/host/real_time_clock.cpp",
+                        "namespace platform {\nnamespace posix {\n}\n}\n",
+                        "platform/host/real_time_clock.cpp opens namespace posix\n"},
+                   Case{"platform/host/clock.cpp", "namespace platform::os {\n}\n",
+                        "platform/host/clock.cpp opens namespace platform::os\n"},
+                   Case{"platform/sdl/main.cpp", "namespace os = platform::os;\n", ""}}) {
+        Write(c.file, c.text);
+        EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.file;
+        fs::remove(root / c.file);
     }
 }
 

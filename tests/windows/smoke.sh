@@ -3,7 +3,8 @@
 # files, opens its window on the title picture; a game recorded with --record, with moves, Esc
 # and a name, reaches name entry, the name is saved beside the program and Q ends it with 0;
 # the Linux runner plays the recording back to the same scores.hgh and the same last screen.
-# A damaged list and a missing data file end with the same report and exit code as on Linux.
+# A damaged list and a missing data file end with the same report and exit code as on Linux,
+# each file named by the path quibbo.exe took it from (the list by its whole path, Z:\...).
 #
 # Usage: smoke.sh WINDOWS_BUILD LINUX_BUILD. Exits 77 (skipped) without Wine, Xvfb, xdotool
 # or xwd; fails without the Linux build's runner and screen check.
@@ -120,28 +121,34 @@ result=$("$check" "$work/shots/last.xwd" "$data/klotzo.pal" "$work/replay/last.v
 echo "the Windows recording played back on Linux: the same scores.hgh, last screen $result"
 
 # A damaged list and a missing data file: the report on standard error and in a message box,
-# which Enter dismisses, and the exit code, the same as the Linux runner's in the same folder.
+# which Enter dismisses, and the exit code, the same as the Linux runner's in the same folder,
+# but for the file's name: the path that quibbo.exe was given (the list by its whole path, as
+# Wine's drive Z: names the folder, the data file in the folder named ".").
+scores_whole="Z:$(printf '%s' "$data/scores.hgh" | tr / '\\')"
 expect_failure() {
-    what=$1
+    what=$1 name=$2 shown=$3
     rm -rf "$work/linux" && cp -r "$data" "$work/linux"
     linux_status=0
     (cd "$work/linux" && "$runner" >/dev/null 2>"$work/linux.err") || linux_status=$?
     [ "$linux_status" -ne 0 ] || fail "$what: the Linux runner did not stop"
+    linux_line=$(cat "$work/linux.err")
+    [ "${linux_line%"$name"}" != "$linux_line" ] || fail "$what: the Linux runner's \"$linux_line\""
+    expected="${linux_line%"$name"}$shown"
     # The folder named as the runner plays: without all five data files, it is not the game's.
-    (cd "$data" && exec "$wine" quibbo.exe --data . --scores scores.hgh >stdout 2>stderr) &
+    (cd "$data" && exec "$wine" quibbo.exe --data . --scores "$scores_whole" >stdout 2>stderr) &
     game=$!
     find_window "QUIBBO stopped"
     sleep 0.5
     xdotool key Return
     expect_end "$what" "$linux_status"
-    [ "$(tr -d '\r' <"$data/stderr")" = "$(cat "$work/linux.err")" ] ||
-        fail "$what: \"$(cat "$data/stderr")\", on Linux \"$(cat "$work/linux.err")\""
-    echo "$what: $(cat "$work/linux.err"), exit code $linux_status, as on Linux"
+    [ "$(tr -d '\r' <"$data/stderr")" = "$expected" ] ||
+        fail "$what: \"$(cat "$data/stderr")\", expected \"$expected\""
+    printf '%s: %s, exit code %s, as on Linux\n' "$what" "$expected" "$linux_status"
 }
 rm -f "$data"/stdout "$data"/stderr "$data"/run.replay
 head -c 100 "$work/zeros.hgh" >"$data/scores.hgh"
-expect_failure "a damaged scores.hgh"
+expect_failure "a damaged scores.hgh" scores.hgh "$scores_whole"
 cp "$work/zeros.hgh" "$data/scores.hgh"
 rm "$data/klotzo.vpc"
-expect_failure "a missing klotzo.vpc"
+expect_failure "a missing klotzo.vpc" klotzo.vpc '.\klotzo.vpc'
 echo "passed"
