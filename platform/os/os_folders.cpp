@@ -77,6 +77,16 @@ bool AllDataIn(const std::string& folder) {
     return true;
 }
 
+FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string& scoresOption,
+                               const std::string& installedRelative) {
+    FolderFacts facts;
+    facts.dataOption = dataOption;
+    facts.scoresOption = scoresOption;
+    facts.startFolderHasData = AllDataIn("");
+    AddFactsOfThisSystem(facts, installedRelative);
+    return facts;
+}
+
 void UseFolders(const Folders& folders) {
     Chosen = folders;
 }

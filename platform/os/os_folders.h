@@ -62,7 +62,7 @@ bool AllDataIn(const std::string& folder);
 
 // The facts of this process: the start folder, the program's folder, the environment, and the
 // installed data folder, where installedRelative ("../share/quibbo") leads from the program's
-// own folder (posix_folders.cpp, windows_folders.cpp).
+// own folder.
 FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string& scoresOption,
                                const std::string& installedRelative);
 
@@ -83,6 +83,10 @@ std::string PathInFolder(const std::string& folder, const std::string& name);
 std::string FolderOfPath(const std::string& path);
 
 // --- the system's part (posix_folders.cpp, windows_folders.cpp) -----------------------------
+
+// The facts that FactsOfThisProcess asks of the system: the program's folder and whether it
+// holds the data files, the installed data folder, and the player's folders.
+void AddFactsOfThisSystem(FolderFacts& facts, const std::string& installedRelative);
 
 // HostPathFor's search: the path itself where it is there, else the entry of its folder whose
 // name matches in any case (on Windows, whose names match in any case already, the path).

@@ -92,12 +92,7 @@ bool MakeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string& scoresOption,
-                               const std::string& installedRelative) {
-    FolderFacts facts;
-    facts.dataOption = dataOption;
-    facts.scoresOption = scoresOption;
-    facts.startFolderHasData = AllDataIn("");
+void AddFactsOfThisSystem(FolderFacts& facts, const std::string& installedRelative) {
     char program[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
     if (length > 0) {
@@ -108,7 +103,6 @@ FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string&
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     posix::AddPlayerFolders(facts, dataHome != nullptr ? dataHome : "",
                             configHome != nullptr ? configHome : "", posix::HomeOfThisProcess());
-    return facts;
 }
 
 // By hand rather than with std::filesystem, whose code would be a tenth of the web edition.

@@ -47,12 +47,7 @@ bool MakeFolder(const std::string& path) {
     return false;
 }
 
-FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string& scoresOption,
-                               const std::string& installedRelative) {
-    FolderFacts facts;
-    facts.dataOption = dataOption;
-    facts.scoresOption = scoresOption;
-    facts.startFolderHasData = AllDataIn("");
+void AddFactsOfThisSystem(FolderFacts& facts, const std::string& installedRelative) {
     std::wstring program(MAX_PATH, L'\0');
     for (;;) {
         DWORD length =
@@ -74,7 +69,6 @@ FolderFacts FactsOfThisProcess(const std::string& dataOption, const std::string&
         facts.settingsFile = PathInFolder(facts.playerFolder, "quibbo.conf");
     }
     CoTaskMemFree(appData);
-    return facts;
 }
 
 std::string AbsoluteFolderOf(const std::string& path) {
