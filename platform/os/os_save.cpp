@@ -139,8 +139,14 @@ void Lock(Replacement& replacement) {
     if (replacement.lock == NoFile) return;
     for (int waited = 0; waited < LockWaitMs; waited += 10) {
         LockTry tried = TryLock(replacement.lock);
-        if (tried == LockTry::Taken) return;
+        if (tried == LockTry::Taken && LockIsCurrent(replacement.lock, replacement.target)) return;
         if (tried == LockTry::Failed) break;
+        if (tried == LockTry::Taken) {
+            Close(replacement.lock);
+            replacement.lock = OpenLock(replacement.target, folder);
+            if (replacement.lock == NoFile) return;
+            continue;
+        }
         Nap();
     }
     Unlock(replacement);

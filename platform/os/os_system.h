@@ -73,6 +73,9 @@ uint16_t FollowLinks(const char* path, char (&out)[PathBytes]);
 enum class LockTry : uint8_t { Taken, Busy, Failed };
 SystemFile OpenLock(const char* target, const char* folder);
 LockTry TryLock(SystemFile lock);
+// Whether a lock just taken is still the one every copy finds beside the list (a lock file may
+// have gone with the copy that held it last); where it is not, the save opens it afresh.
+bool LockIsCurrent(SystemFile lock, const char* target);
 // A short wait between two tries of a lock (10 ms).
 void Nap();
 // A seed for the fresh files' names, different in each process.

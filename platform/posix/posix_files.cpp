@@ -273,6 +273,11 @@ LockTry TryLock(SystemFile lock) {
     return errno == EWOULDBLOCK || errno == EINTR ? LockTry::Busy : LockTry::Failed;
 }
 
+// A folder stays the folder while a save holds it.
+bool LockIsCurrent(SystemFile, const char*) {
+    return true;
+}
+
 void Nap() {
     timespec step{0, 10 * 1000 * 1000};
     ::nanosleep(&step, nullptr);

@@ -292,6 +292,15 @@ LockTry TryLock(SystemFile lock) {
                : LockTry::Failed;
 }
 
+bool LockIsCurrent(SystemFile lock, const char* target) {
+    char path[PathBytes];
+    int written = std::snprintf(path, sizeof path, "%s.lock", target);
+    FileFacts held, named;
+    return written > 0 && written < PathBytes && Describe(Handle(lock), held) == 0 &&
+           FactsAt(path, false, named) == 0 && held.device == named.device &&
+           held.inode == named.inode;
+}
+
 void Nap() {
     Sleep(10);
 }
