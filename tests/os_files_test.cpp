@@ -1,11 +1,14 @@
-// The file service's portable part on every system it is built for (POSIX and Windows): the
-// report of a failing list names its whole path, and a save keeps the line another copy saved.
+// The file service's portable part on every system it is built for (POSIX and Windows): reads
+// through the read-ahead, the report of a failing list names its whole path, and a save keeps
+// the line another copy saved.
 #include "platform/headless/headless.h"
 #include "platform/os/os_folders.h"
+#include "platform/pc/files.h"
 #include "runner_support.h"
 #include "scores/highscores.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,7 +18,7 @@ namespace {
 
 using platform::os::Folders;
 
-class ListSaveTest : public HeadlessTest {
+class OsFilesTest : public HeadlessTest {
   protected:
     void TearDown() override {
         platform::os::UseFolders(Folders{});
@@ -27,9 +30,45 @@ class ListSaveTest : public HeadlessTest {
     }
 };
 
+// Reads come through a read-ahead; a handle still sees the file as it is after seeks, its own
+// writes and another handle's, past the end of the read-ahead too.
+TEST_F(OsFilesTest, ReadsSeeAFileAsItIsAfterSeeksAndWrites) {
+    std::vector<uint8_t> file(70000);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    WriteFileBytes("big.dat", file);
+    platform::FileHandle first = 0, second = 0;
+    ASSERT_EQ(platform::OpenFile("big.dat", first), 0);
+    ASSERT_EQ(platform::OpenFile("big.dat", second), 0);
+    uint8_t buffer[4000];
+    uint16_t done = 0;
+    auto expectRead = [&](platform::FileHandle handle, uint16_t count, size_t at) {
+        ASSERT_EQ(platform::ReadFile(handle, buffer, count, done), 0);
+        ASSERT_EQ(done, std::min<size_t>(count, file.size() - at)) << at;
+        for (uint16_t i = 0; i < done; ++i)
+            ASSERT_EQ(buffer[i], file[at + i]) << at + i;
+    };
+    expectRead(first, 320, 0);
+    expectRead(second, 100, 0);
+    // The first handle writes where it has read to, and the second reads that.
+    uint8_t mark[3] = {0xAA, 0xBB, 0xCC};
+    ASSERT_EQ(platform::WriteFile(first, mark, 3, done), 0);
+    std::copy(mark, mark + 3, file.begin() + 320);
+    expectRead(second, 300, 100);
+    expectRead(first, 4000, 323);
+    ASSERT_EQ(platform::SeekFile(first, 65000), 0);
+    expectRead(first, 4000, 65000); // across the end of one read-ahead
+    expectRead(first, 4000, 69000); // up to the end of the file: fewer bytes
+    ASSERT_EQ(platform::SeekFile(first, 319), 0);
+    expectRead(first, 5, 319);
+    EXPECT_EQ(platform::CloseFile(first), 0);
+    EXPECT_EQ(platform::CloseFile(second), 0);
+    EXPECT_EQ(ReadFileBytes("big.dat"), file);
+}
+
 // A list named by its whole path (as --scores names it) that fails is reported by that path,
 // with the cause where the file service found one; what was there stays as it was.
-TEST_F(ListSaveTest, AFailingListNamedByItsWholePathIsReportedWithIt) {
+TEST_F(OsFilesTest, AFailingListNamedByItsWholePathIsReportedWithIt) {
     const std::string lists = platform::os::PathInFolder(folder, "lists");
     const std::string path = platform::os::PathInFolder(lists, "scores.hgh");
     struct Case {
@@ -64,7 +103,7 @@ TEST_F(ListSaveTest, AFailingListNamedByItsWholePathIsReportedWithIt) {
 
 // Another copy saved its line between this copy's start and its save: both lines are kept, each
 // where the game would have put it; with no other copy the save writes exactly the game's table.
-TEST_F(ListSaveTest, AnotherCopysLineIsKeptWhenThisCopySaves) {
+TEST_F(OsFilesTest, AnotherCopysLineIsKeptWhenThisCopySaves) {
     struct Case {
         int32_t theirs, ours;
         const char* order[3]; // places 1 to 3 afterwards

@@ -204,6 +204,76 @@ TEST_F(SaveTest, ASaveKeepsExtendedAttributesAndTheAcl) {
     }
 }
 
+// What the list is on the disk stays: its permission bits, its owner and group (as far as the
+// player may set them), a symbolic link into another folder, a hard link, a name in capitals.
+TEST_F(SaveTest, ASaveKeepsWhatTheListIsOnTheDisk) {
+    LoadOrCreateHighScores();
+    const std::vector<uint8_t> before = ReadFileBytes("scores.hgh");
+    Insert("Kept", 5000);
+    const std::vector<uint8_t> saved(reinterpret_cast<const uint8_t*>(HighScoreTable),
+                                     reinterpret_cast<const uint8_t*>(HighScoreTable) + 250);
+    auto status = [](const char* path) {
+        struct stat s {};
+        EXPECT_EQ(::lstat(path, &s), 0) << path;
+        return s;
+    };
+
+    // Each list below is planted as a copy of the game would find it at its start; a list changed
+    // behind a running copy's back is another copy's save, whose lines the save would keep.
+    auto plant = [&](const char* path) {
+        WriteFileBytes(path, before);
+        platform::headless::ResetFiles();
+    };
+    // A private list stays private; as root, another user's list stays theirs.
+    for (mode_t mode : {0600, 0640, 0664}) {
+        plant("scores.hgh");
+        ASSERT_EQ(::chmod("scores.hgh", mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown("scores.hgh", 65534, 65534), 0);
+        }
+        struct stat was = status("scores.hgh");
+        SaveHighScores(HighScoreTable, "scores.hgh");
+        struct stat is = status("scores.hgh");
+        EXPECT_EQ(is.st_mode & 07777, mode);
+        EXPECT_EQ(is.st_uid, was.st_uid) << std::oct << mode;
+        EXPECT_EQ(is.st_gid, was.st_gid) << std::oct << mode;
+        EXPECT_EQ(ReadFileBytes("scores.hgh"), saved);
+    }
+
+    // A link into a synced folder: the target changes, the link stays, nothing is left beside.
+    std::remove("scores.hgh");
+    ASSERT_EQ(::mkdir("synced", 0755), 0);
+    plant("synced/list.hgh");
+    ASSERT_EQ(::symlink("synced/list.hgh", "scores.hgh"), 0);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_TRUE(S_ISLNK(status("scores.hgh").st_mode));
+    EXPECT_EQ(ReadFileBytes("synced/list.hgh"), saved);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"scores.hgh", "synced"}));
+    EXPECT_EQ(FolderNames("synced"), std::vector<std::string>{"list.hgh"});
+    std::remove("scores.hgh");
+    std::filesystem::remove_all("synced");
+
+    // A list with a second hard link is rewritten in place, so both names keep showing it.
+    plant("scores.hgh");
+    ASSERT_EQ(::link("scores.hgh", "backup.hgh"), 0);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_EQ(ReadFileBytes("backup.hgh"), saved);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"backup.hgh", "scores.hgh"}));
+    std::remove("backup.hgh");
+    std::remove("scores.hgh");
+
+    // A list copied from a DOS disk in capitals is the one read and the one saved.
+    WriteFileBytes("SCORES.HGH", before);
+    std::memset(HighScoreTable, 0, sizeof HighScoreTable);
+    ASSERT_TRUE(LoadHighScores(HighScoreTable, "scores.hgh"));
+    EXPECT_EQ(NameAt(Table(), 1), "   Glass Otter");
+    Insert("Kept", 5000);
+    SaveHighScores(HighScoreTable, "scores.hgh");
+    EXPECT_EQ(ReadFileBytes("SCORES.HGH"), saved);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"SCORES.HGH"});
+}
+
 // --- the real program ---------------------------------------------------------------------------
 
 class SaveRunTest : public SaveTest {
