@@ -102,6 +102,12 @@ uint16_t OpenWith(const char* name, bool writable, FileHandle& handle) {
 
 } // namespace
 
+uint16_t DosErrorFor(int hostError) {
+    for (uint32_t i = 0; i < HostErrorCount; ++i)
+        if (HostErrors[i].host == hostError) return HostErrors[i].dos;
+    return ErrorWriteFault;
+}
+
 void SetOperationHook(OperationHook hook) {
     Hook = hook;
 }

@@ -86,6 +86,15 @@ uint32_t FreshSeed();
 void ArmStopSignals();
 void DisarmStopSignals();
 
+// A host error and the DOS number it stands for: each system lists those that have one
+// (HostErrors), which DosErrorFor looks up; any other is a write fault.
+struct HostError {
+    int host;
+    uint16_t dos;
+};
+extern const HostError HostErrors[];
+extern const uint32_t HostErrorCount;
+
 // The DOS error for a failed open or create of a path (a missing folder told from a missing
 // file), and what a report can say of the failure: the cause, and the folder it concerns.
 uint16_t ErrorForPath(const char* path, int hostError);

@@ -75,37 +75,16 @@ void StopInTheMiddleOfASave(int signal) {
 
 } // namespace
 
-uint16_t DosErrorFor(int hostError) {
-    switch (hostError) {
-    case ENOENT:
-        return ErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return ErrorPathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return ErrorTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST:
-        return ErrorAccessDenied;
-    case EBADF:
-        return ErrorInvalidHandle;
-    case ENOMEM:
-        return ErrorOutOfMemory;
-    case EINVAL:
-        return ErrorInvalidAccess;
-    case ENOSPC:
-    case EDQUOT:
-        return ErrorDiskWrite;
-    default:
-        return ErrorWriteFault;
-    }
-}
+// The errors that have a DOS number of their own.
+const HostError HostErrors[] = {
+    {ENOENT, ErrorFileNotFound}, {ENOTDIR, ErrorPathNotFound},    {ENAMETOOLONG, ErrorPathNotFound},
+    {ELOOP, ErrorPathNotFound},  {EMFILE, ErrorTooManyOpenFiles}, {ENFILE, ErrorTooManyOpenFiles},
+    {EACCES, ErrorAccessDenied}, {EPERM, ErrorAccessDenied},      {EROFS, ErrorAccessDenied},
+    {EISDIR, ErrorAccessDenied}, {ETXTBSY, ErrorAccessDenied},    {EEXIST, ErrorAccessDenied},
+    {EBADF, ErrorInvalidHandle}, {ENOMEM, ErrorOutOfMemory},      {EINVAL, ErrorInvalidAccess},
+    {ENOSPC, ErrorDiskWrite},    {EDQUOT, ErrorDiskWrite},
+};
+const uint32_t HostErrorCount = sizeof HostErrors / sizeof HostErrors[0];
 
 int OpenExisting(const char* path, bool writable, SystemFile& file) {
     int flags = writable ? O_RDWR : O_RDONLY;

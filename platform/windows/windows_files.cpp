@@ -93,41 +93,31 @@ std::string Utf8Path(const std::wstring& wide) {
 
 namespace os {
 
-uint16_t DosErrorFor(int hostError) {
-    switch (static_cast<DWORD>(hostError)) {
-    case ERROR_FILE_NOT_FOUND:
-        return ErrorFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-        return ErrorPathNotFound;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return ErrorTooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        return ErrorAccessDenied;
-    case ERROR_INVALID_HANDLE:
-        return ErrorInvalidHandle;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ErrorOutOfMemory;
-    case ERROR_INVALID_PARAMETER:
-        return ErrorInvalidAccess;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ErrorDiskWrite;
-    default:
-        return ErrorWriteFault;
-    }
-}
+// The errors that have a DOS number of their own.
+const HostError HostErrors[] = {
+    {ERROR_FILE_NOT_FOUND, ErrorFileNotFound},
+    {ERROR_PATH_NOT_FOUND, ErrorPathNotFound},
+    {ERROR_INVALID_NAME, ErrorPathNotFound},
+    {ERROR_BAD_PATHNAME, ErrorPathNotFound},
+    {ERROR_FILENAME_EXCED_RANGE, ErrorPathNotFound},
+    {ERROR_DIRECTORY, ErrorPathNotFound},
+    {ERROR_TOO_MANY_OPEN_FILES, ErrorTooManyOpenFiles},
+    {ERROR_ACCESS_DENIED, ErrorAccessDenied},
+    {ERROR_WRITE_PROTECT, ErrorAccessDenied},
+    {ERROR_SHARING_VIOLATION, ErrorAccessDenied},
+    {ERROR_LOCK_VIOLATION, ErrorAccessDenied},
+    {ERROR_FILE_EXISTS, ErrorAccessDenied},
+    {ERROR_ALREADY_EXISTS, ErrorAccessDenied},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED, ErrorAccessDenied},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, ErrorAccessDenied},
+    {ERROR_INVALID_HANDLE, ErrorInvalidHandle},
+    {ERROR_NOT_ENOUGH_MEMORY, ErrorOutOfMemory},
+    {ERROR_OUTOFMEMORY, ErrorOutOfMemory},
+    {ERROR_INVALID_PARAMETER, ErrorInvalidAccess},
+    {ERROR_DISK_FULL, ErrorDiskWrite},
+    {ERROR_HANDLE_DISK_FULL, ErrorDiskWrite},
+};
+const uint32_t HostErrorCount = sizeof HostErrors / sizeof HostErrors[0];
 
 int OpenExisting(const char* path, bool writable, SystemFile& file) {
     HANDLE handle = INVALID_HANDLE_VALUE;
