@@ -73,22 +73,54 @@ play:
 	@$(BUILD)/quibbo-assets write $(RUN)
 	@cd $(RUN) && "$(abspath $(BUILD))/quibbo"
 
-# The Debian packages, $(BUILD)/deb/quibbo_VERSION_ARCH.deb and quibbo-board_VERSION_ARCH.deb, built in build-deb/ for /usr with the
-# program in /usr/games, as Debian keeps games, and with Debian's hardening flags; $(BUILD) keeps
-# its own settings.
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# The Debian packages, $(BUILD)/deb/quibbo_VERSION_ARCH.deb and quibbo-board_VERSION_ARCH.deb, built
+# for /usr with the program in /usr/games, as Debian keeps games, and with Debian's hardening
+# flags (and large-file support where a 32-bit ARM needs it); $(BUILD) keeps its own settings.
+# The machine's own architecture is built in build-deb/; ARCH=arm64 or ARCH=armhf cross-compiles
+# with Debian's crossbuild-essential compilers against Debian's own libraries of that
+# architecture (multiarch, tools/arm.sh sets it up) in build-arm/ARCH, whose tests `make
+# arm-test` runs under qemu-user; a new tree there leaves the tests out.
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+# Only as asked on the command line: an ARCH of the environment's is some other tool's.
+ifneq ($(origin ARCH),command line)
+ARCH := $(NATIVE_ARCH)
+endif
+ifeq ($(ARCH),$(NATIVE_ARCH))
+DEB_TREE = build-deb
+DEB_SETUP = tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file $(BOARD_LIBRARIES)
+DEB_TESTS = OFF
+else
+DEB_TREE = build-arm/$(ARCH)
+DEB_SETUP = tools/arm.sh $(ARCH)
+DEB_TESTS ?= $(if $(wildcard $(DEB_TREE)/CMakeCache.txt),,OFF)
+DEB_CROSS = -DCMAKE_TOOLCHAIN_FILE=$(abspath tools/arm/$(ARCH).cmake)
+endif
+DEB_FLAGS = DEB_HOST_ARCH=$(ARCH) DEB_BUILD_MAINT_OPTIONS="hardening=+all future=+lfs" dpkg-buildflags --get
 .PHONY: deb
 deb:
-	@tools/setup.sh $(PLAY_PACKAGES) dpkg-dev file $(BOARD_LIBRARIES)
-	@cmake -S . -B build-deb -DQUIBBO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_INSTALL_BINDIR=games -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	@$(DEB_SETUP)
+	@cmake -S . -B $(DEB_TREE) $(DEB_CROSS) $(if $(DEB_TESTS),-DQUIBBO_TESTS=$(DEB_TESTS)) \
+	    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	    -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-deb -j $(JOBS) >build-deb/deb-build.log 2>&1 || \
-	    { cat build-deb/deb-build.log; echo "The build failed."; exit 1; }
-	@rm -f $(BUILD)/deb/quibbo_*.deb
-	@cd build-deb && cpack -G DEB -B "$(abspath $(BUILD))/deb" >cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@ls $(BUILD)/deb/quibbo_*.deb
-	@packaging/board/deb.sh build-deb $(BUILD)/deb
+	@cmake --build $(DEB_TREE) -j $(JOBS) >$(DEB_TREE)/deb-build.log 2>&1 || \
+	    { cat $(DEB_TREE)/deb-build.log; echo "The build failed."; exit 1; }
+	@rm -f $(BUILD)/deb/quibbo_*_$(ARCH).deb
+	@cd $(DEB_TREE) && DEB_HOST_ARCH=$(ARCH) cpack -G DEB -B "$(abspath $(BUILD))/deb" >cpack.log 2>&1 || \
+	    { cat cpack.log; exit 1; }
+	@ls $(BUILD)/deb/quibbo_*_$(ARCH).deb
+	@DEB_HOST_ARCH=$(ARCH) packaging/board/deb.sh $(DEB_TREE) $(BUILD)/deb
+
+# The ARM packages with their tests, built with them in build-arm/ARCH and run under qemu-user:
+# the unit tests, the runner's and the golden runs, the board's, the desktop game under Xvfb on
+# arm64, and each package's checks (tests/arm/run.sh).
+ARM_ARCHES = arm64 armhf
+.PHONY: arm-test
+arm-test:
+	@for arch in $(ARM_ARCHES); do \
+	    $(MAKE) --no-print-directory deb ARCH=$$arch DEB_TESTS=ON && \
+	    tests/arm/run.sh $$arch $(BUILD) $(JOBS) || exit 1; \
+	done
 
 # The Windows edition, cross-compiled with mingw-w64 into build-windows/ (SDL 2 and GoogleTest
 # from Debian's sources, built there once) and tested under Wine.

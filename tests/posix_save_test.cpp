@@ -75,20 +75,20 @@ TEST_F(SaveTest, OnlyABestScoresListIsWrittenThroughALink) {
         {"a link to a photo",
          [] {
              WriteFileBytes("elsewhere/photo.jpg", planted);
-             ::symlink("elsewhere/photo.jpg", "scores.hgh");
+             EXPECT_EQ(::symlink("elsewhere/photo.jpg", "scores.hgh"), 0);
          },
          "Runtime error 005 at LoadHighScores scores.hgh: a symbolic link to something that is "
          "not a best-scores list\n"},
-        {"a dangling link", [] { ::symlink("elsewhere/.profile", "scores.hgh"); },
+        {"a dangling link", [] { EXPECT_EQ(::symlink("elsewhere/.profile", "scores.hgh"), 0); },
          "Runtime error 005 at SaveHighScores scores.hgh: a symbolic link to a file that does not "
          "exist\n"},
         {"a link to a FIFO",
          [] {
              ::mkfifo("elsewhere/fifo", 0600);
-             ::symlink("elsewhere/fifo", "scores.hgh");
+             EXPECT_EQ(::symlink("elsewhere/fifo", "scores.hgh"), 0);
          },
          "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
-        {"a link to a folder", [] { ::symlink("elsewhere", "scores.hgh"); },
+        {"a link to a folder", [] { EXPECT_EQ(::symlink("elsewhere", "scores.hgh"), 0); },
          "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
         {"a FIFO", [] { ::mkfifo("scores.hgh", 0600); },
          "Runtime error 005 at LoadHighScores scores.hgh: not a regular file\n"},
@@ -97,7 +97,7 @@ TEST_F(SaveTest, OnlyABestScoresListIsWrittenThroughALink) {
         {"a link to a list",
          [] {
              WriteFileBytes("elsewhere/list.hgh", ListOf(100));
-             ::symlink("elsewhere/list.hgh", "scores.hgh");
+             EXPECT_EQ(::symlink("elsewhere/list.hgh", "scores.hgh"), 0);
          },
          ""},
     };

@@ -6,15 +6,23 @@
 # and removing it with apt-get, which leaves the player's scores. Then the board's package:
 # installed, its server started as its own user, and purged.
 #
-# Usage: tests/package/check.sh [BUILD_DIR]  (default build; `make deb` builds the package
-# there). Installs its own tools; needs root for apt-get.
+# A package of another architecture (make deb ARCH=arm64) is not installed here, where it
+# would take the place of the machine's own: lintian and the validators check it, its programs
+# run from the package under qemu-user, and apt-get works out what installing it would bring
+# from Debian's archive of that architecture, as it would on the board it is made for.
+#
+# Usage: tests/package/check.sh [BUILD_DIR [ARCH]]  (default build and this machine's
+# architecture; `make deb` builds the package there). Installs its own tools; needs root for
+# apt-get.
 set -eu
 cd "$(dirname "$0")/../.."
 build=$(cd "${1:-build}" && pwd)
+native=$(dpkg --print-architecture)
+arch=${2:-$native}
 tools/setup.sh lintian desktop-file-utils appstream xvfb xdotool x11-utils man-db
 
-set -- "$build"/deb/quibbo_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: no single package in $build/deb (make deb)"; exit 1; }
+set -- "$build"/deb/quibbo_*_"$arch".deb
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: no single $arch package in $build/deb (make deb)"; exit 1; }
 deb=$1
 work=$(mktemp -d /tmp/quibbo-package-XXXXXX)
 xvfb=""
@@ -45,6 +53,30 @@ dpkg-deb -x "$deb" "$work/tree"
 desktop-file-validate "$work"/tree/usr/share/applications/*.desktop || fail "the menu entry"
 appstreamcli validate --no-net "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "the metainfo"
 echo "package: lintian, desktop-file-validate and appstreamcli find no errors"
+
+# Another architecture's packages: the programs in them run (under qemu-user) and every
+# library they depend on is in Debian's archive of that architecture.
+if [ "$arch" != "$native" ]; then
+    board=$(ls "$build"/deb/quibbo-board_*_"$arch".deb)
+    dpkg-deb -x "$board" "$work/tree"
+    case $arch in
+    arm64) machine="AArch64" ;;
+    armhf) machine="ARM .*hard-float ABI" ;;
+    *) machine="" ;;
+    esac
+    for program in games/quibbo bin/quibbo-board; do
+        readelf -h "$work/tree/usr/$program" | tr '\n' ' ' | grep -q "Machine: *$machine" ||
+            fail "/usr/$program is not built for $arch"
+        "$work/tree/usr/$program" --version | grep -q "^quibbo" || fail "/usr/$program --version under qemu-user"
+    done
+    for package in "$deb" "$board"; do
+        apt-get install -s -q "$package" >"$work/apt.log" 2>&1 || fail "apt-get cannot install $package: $(tail -n 5 "$work/apt.log")"
+    done
+    lintian --fail-on error "$board" || fail "lintian found errors in the board's package"
+    echo "$arch: $(dpkg-deb -f "$deb" Depends)"
+    echo "passed: the $arch packages checked, their programs run under qemu-user, apt-get finds what they need"
+    exit 0
+fi
 
 # A package left from an earlier run would keep its files: this one is installed afresh.
 if dpkg-query -W -f='${Status}' quibbo 2>/dev/null | grep -q "install ok installed"; then
