@@ -124,7 +124,7 @@ apt remove quibbo
 # The board's package: lintian, installed with its system user, the installed server started
 # as that user with the installed data files answers, and it stops on SIGTERM with 0; purging
 # takes the server and its user away.
-set -- "$build"/deb/quibbo-board_*.deb
+set -- "$build"/deb/quibbo-board_*_"$arch".deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "no single board package in $build/deb (make deb)"
 lintian --fail-on error "$1" || fail "lintian found errors in the board's package"
 if dpkg-query -W -f='${Status}' quibbo-board 2>/dev/null | grep -q "install ok installed"; then
