@@ -30,8 +30,8 @@ as_root() {
 "$here"/tools/setup.sh crossbuild-essential-"$arch" qemu-user-static dpkg-dev file pkgconf cmake
 if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     echo "Adding Debian's $arch architecture (multiarch) ..."
+    # setup.sh below reads the archive's lists afresh, the new architecture's with them.
     as_root dpkg --add-architecture "$arch"
-    as_root apt-get update -qq
 fi
 # What the game, the board and the tests link, as the target's own packages.
 "$here"/tools/setup.sh libsdl2-dev:"$arch" libpng-dev:"$arch" libx11-dev:"$arch" \

@@ -2,12 +2,17 @@
 # Installs the Debian packages a build needs, when any is missing: through apt-get as root or
 # with sudo, otherwise by printing the line to run. Usage: tools/setup.sh PACKAGE...
 set -eu
-# A bare name is the machine's own architecture's package: once a foreign architecture's copy
-# is installed too (the ARM builds), dpkg-query calls the bare name ambiguous.
+# A bare name is the machine's own architecture's package or an architecture-independent one:
+# once a foreign architecture's copy is installed too (the ARM builds), dpkg-query lists every
+# copy for the bare name, or calls it ambiguous; NAME:ARCH is that architecture's.
 native=$(dpkg --print-architecture)
 installed() {
+    case $1 in
+    *:*) wanted="install ok installed ${1##*:}" ;;
+    *) wanted="install ok installed ($native|all)" ;;
+    esac
     for name in "$1" "$1:$native"; do
-        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" && return 0
+        dpkg-query -W -f='${Status} ${Architecture}\n' "$name" 2>/dev/null | grep -Eqx "$wanted" && return 0
     done
     return 1
 }
