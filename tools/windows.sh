@@ -37,8 +37,11 @@ from_source() {
     shift 2
     has_sources || add_sources
     "$here"/tools/setup.sh "$package"
-    source_name=$(dpkg-query -W -f='${source:Package}' "$package")
-    source_version=$(dpkg-query -W -f='${source:Version}' "$package")
+    # The machine's own architecture's copy: with the ARM builds' copies beside it, the bare
+    # name would answer once for each.
+    installed=$package:$(dpkg --print-architecture)
+    source_name=$(dpkg-query -W -f='${source:Package}' "$installed")
+    source_version=$(dpkg-query -W -f='${source:Version}' "$installed")
     log=$out/src/$name.log
     mkdir -p "$out/src"
     : >"$log"
