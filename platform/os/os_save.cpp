@@ -202,8 +202,10 @@ SystemFile CreateFresh(const char* target, uint32_t mode, char (&fresh)[PathByte
         int written = std::snprintf(candidate, PathBytes, "%s.%s.tmp", target, suffix);
         if (written < 0 || written >= PathBytes) return NoFile;
         SystemFile file = NoFile;
+        HoldStopSignals();
         int failed = CreateExclusive(candidate, mode, file);
         if (failed == 0) std::memcpy(fresh, candidate, sizeof candidate);
+        ReleaseStopSignals();
         if (failed == 0 || !AlreadyExists(failed)) return file;
     }
     return NoFile;
@@ -243,8 +245,10 @@ SystemFile OpenInPlace(Replacement& replacement, const char* name, uint16_t& err
     SystemFile file = NoFile;
     int failed = OpenExisting(replacement.target, true, file);
     if (failed != 0 && NotThere(failed) && !replacement.linked) {
+        HoldStopSignals();
         failed = CreateExclusive(replacement.target, 0644, file);
         replacement.createdInPlace = failed == 0;
+        ReleaseStopSignals();
     }
     if (failed != 0) {
         NoteFailure(name, replacement.target, failed);

@@ -85,6 +85,10 @@ uint32_t FreshSeed();
 // nested calls count. Windows has no such signals.
 void ArmStopSignals();
 void DisarmStopSignals();
+// Holds those signals back while a file is created and noted as the save's, so that none comes
+// between the two and leaves the file behind; released, a held signal comes at once.
+void HoldStopSignals();
+void ReleaseStopSignals();
 
 // A host error and the DOS number it stands for: each system lists those that have one
 // (HostErrors), which DosErrorFor looks up; any other is a write fault.

@@ -289,6 +289,22 @@ void DisarmStopSignals() {
         if (Armed[i]) ::sigaction(StopSignals[i], &Previous[i], nullptr);
 }
 
+// Blocks or unblocks the stop signals (SIG_BLOCK, SIG_UNBLOCK).
+static void MaskStopSignals(int how) {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : StopSignals)
+        sigaddset(&held, signal);
+    ::sigprocmask(how, &held, nullptr);
+}
+
+void HoldStopSignals() {
+    MaskStopSignals(SIG_BLOCK);
+}
+void ReleaseStopSignals() {
+    MaskStopSignals(SIG_UNBLOCK);
+}
+
 // A missing folder (ErrorPathNotFound) is told from a missing file (ErrorFileNotFound), which
 // POSIX both calls ENOENT.
 uint16_t ErrorForPath(const char* path, int hostError) {

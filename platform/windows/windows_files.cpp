@@ -303,6 +303,8 @@ uint32_t FreshSeed() {
 // of one leaves at most its fresh file, which no list ever is.
 void ArmStopSignals() {}
 void DisarmStopSignals() {}
+void HoldStopSignals() {}
+void ReleaseStopSignals() {}
 
 uint16_t ErrorForPath(const char*, int hostError) {
     return DosErrorFor(hostError);
