@@ -6,8 +6,9 @@ RUN ?= run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# What the game and its data need; the tests need the rest.
-PLAY_PACKAGES = cmake make g++ libpng-dev libsdl2-dev
+# What the game and its data need (FFmpeg's libraries for --video); the tests need the rest.
+VIDEO_PACKAGES = pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+PLAY_PACKAGES = cmake make g++ libpng-dev libsdl2-dev $(VIDEO_PACKAGES)
 BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
 DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
@@ -19,7 +20,7 @@ BOARD_PACKAGES = $(BOARD_LIBRARIES) postgresql python3
 .PHONY: play test bench fuzz soak build deps configure clean format screenshots web serve web-test-deps golden board
 
 deps:
-	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(SMOKE_PACKAGES) $(BOARD_PACKAGES)
+	@tools/setup.sh $(BASE_PACKAGES) $(DESKTOP_PACKAGES) $(VIDEO_PACKAGES) $(SMOKE_PACKAGES) $(BOARD_PACKAGES)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DQUIBBO_TESTS=ON $(CMAKE_FLAGS) >/dev/null

@@ -118,14 +118,24 @@ const std::set<std::string> StandardHeaders = {"algorithm",
                                                "version"};
 
 // The folders of platform/ whose code is written once for every system: beside the standard
-// library they may include only the one other library they need (libpng, for the PNG writer),
-// and nothing of platform/posix/ or platform/windows/.
+// library they may include only the other libraries they need (libpng, for the PNG writer, and
+// FFmpeg, which a rule of its own keeps in the video encoder), and nothing of platform/posix/ or
+// platform/windows/.
 const char* const SharedFolders[] = {"platform/host/", "platform/os/"};
 const std::set<std::string> SharedLibraryHeaders = {"png.h"};
 
 // The OS layer's contract, which the systems' folders carry out in its namespace.
 const std::string OsNamespace = "os";
 const std::set<std::string> SystemFolders = {"posix", "windows"};
+
+// The one file that may include FFmpeg's headers: the video encoder, whose header names none of
+// FFmpeg's types, so that FFmpeg stays out of every build without it (Windows, the web).
+const std::string VideoEncoder = "platform/host/video_file.cpp";
+
+bool FfmpegHeader(const std::string& name) {
+    return name.rfind("libav", 0) == 0 || name.rfind("libswscale/", 0) == 0 ||
+           name.rfind("libswresample/", 0) == 0;
+}
 
 struct Include {
     std::string name;
@@ -183,7 +193,7 @@ bool InSharedFolder(const std::string& relative) {
 bool SharedMayInclude(const Include& include) {
     if (!include.quoted)
         return StandardHeaders.count(include.name) != 0 ||
-               SharedLibraryHeaders.count(include.name) != 0;
+               SharedLibraryHeaders.count(include.name) != 0 || FfmpegHeader(include.name);
     return include.name.rfind("platform/posix/", 0) != 0 &&
            include.name.rfind("platform/windows/", 0) != 0;
 }
@@ -261,6 +271,9 @@ std::vector<std::string> LayerFaults(const fs::path& root) {
                     faults.push_back(relative + " includes " + (include.quoted ? "\"" : "<") +
                                      include.name + (include.quoted ? "\"" : ">") +
                                      ", and it is pure code");
+                if (!include.quoted && FfmpegHeader(include.name) && relative != VideoEncoder)
+                    faults.push_back(relative + " includes <" + include.name +
+                                     ">: FFmpeg belongs to " + VideoEncoder);
                 if (!InGameFolder(relative) && !InPcFolder(relative)) continue;
                 bool allowed = include.quoted ? MayInclude(relative, include.name) &&
                                                     fs::exists(root / include.name)
@@ -419,6 +432,21 @@ TEST_F(LayerCheck, FindsASystemHeaderInSharedCodeAndANamespaceOfAnotherFolder) {
         EXPECT_EQ(Joined(LayerFaults(root)), c.fault) << c.file;
         fs::remove(root / c.file);
     }
+}
+
+TEST_F(LayerCheck, FfmpegStaysInTheVideoEncoder) {
+    const char* const include = "#include <libavcodec/avcodec.h>\n";
+    Write("platform/host/video_file.cpp", include);
+    EXPECT_EQ(Joined(LayerFaults(root)), "");
+    Write("platform/host/video_file.h", include);
+    EXPECT_EQ(Joined(LayerFaults(root)),
+              "platform/host/video_file.h includes <libavcodec/avcodec.h>: FFmpeg belongs to "
+              "platform/host/video_file.cpp\n");
+    fs::remove(root / "platform/host/video_file.h");
+    Write("platform/sdl/sdl_video.cpp", "#include <libswscale/swscale.h>\n");
+    EXPECT_EQ(Joined(LayerFaults(root)),
+              "platform/sdl/sdl_video.cpp includes <libswscale/swscale.h>: FFmpeg belongs to "
+              "platform/host/video_file.cpp\n");
 }
 
 TEST_F(LayerCheck, FindsALoopThroughHeadersAndSources) {

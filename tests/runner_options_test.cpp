@@ -77,6 +77,14 @@ const std::map<std::string, Effect> Effects = {
     {"--record", {"run.rec", [](RunnerOptions& o) { o.record = "run.rec"; }}},
     {"--replay", {"run.rec", [](RunnerOptions& o) { o.replay = "run.rec"; }}},
     {"--replay-scores", {"end.hgh", [](RunnerOptions& o) { o.replayScores = "end.hgh"; }}},
+    {"--video", {"run.webm", [](RunnerOptions& o) { o.video = "run.webm"; }}},
+    {"--video-size",
+     {"1280x720",
+      [](RunnerOptions& o) {
+          o.videoSizeGiven = true;
+          o.videoWidth = 1280;
+          o.videoHeight = 720;
+      }}},
     {"--help", {nullptr, [](RunnerOptions& o) { o.help = true; }}},
 };
 
@@ -137,6 +145,12 @@ TEST(RunnerOptions, EveryMisuseIsRefusedWithWhy) {
         {{"--shot-end", ".png"}, "--shot-end takes a FILE ending in .png or .raw"},
         {{"--until", "86400001"}, "--until takes milliseconds, at most a day, not \"86400001\""},
         {{"--until", "-5"}, "--until takes milliseconds, at most a day, not \"-5\""},
+        {{"--video-size", "961x720"},
+         "--video-size takes WxH, even numbers of pixels from 16 to 4096 each, not \"961x720\""},
+        {{"--video-size", "8192x4096"},
+         "--video-size takes WxH, even numbers of pixels from 16 to 4096 each, not \"8192x4096\""},
+        {{"--video-size", "960*720"},
+         "--video-size takes WxH, even numbers of pixels from 16 to 4096 each, not \"960*720\""},
         {{"--fail", "open:scores.hgh"},
          "--fail takes OPERATION:FILE:ERROR[:N], not \"open:scores.hgh\""},
         {{"--fail", "delete:scores.hgh:5"},

@@ -48,6 +48,7 @@ bool Stopped = false;
 uint8_t Hour = 12, Minute = 0, Second = 0, Hundredths = 0;
 uint32_t ModeChanges = 0;
 IdleObserver Observer = nullptr;
+ClockWatch Watch = nullptr;
 
 constexpr size_t TextCapacity = 8192;
 char Text[TextCapacity];
@@ -63,6 +64,12 @@ uint64_t TimeOfDayUnits() {
     Stopped = true;
     platform::ExitHook = nullptr; // a stop is not an end of the program: no exit steps run
     throw platform::ProgramEnd{StoppedExitCode};
+}
+
+// Every move of the clock goes through here, so that a watch sees each one.
+void MoveClockTo(uint64_t units) {
+    Units = units;
+    if (Watch != nullptr) Watch(Units - StartUnits);
 }
 
 void SendSet1(const platform::KeyInfo& key, bool pressed) {
@@ -149,14 +156,14 @@ void DeliverDue() {
 void AdvanceTo(uint64_t target) {
     while (NextEvent < EventCount && Events[NextEvent].at <= target) {
         if (StopUnits != 0 && Events[NextEvent].at > StopUnits) break;
-        if (Events[NextEvent].at > Units) Units = Events[NextEvent].at;
+        if (Events[NextEvent].at > Units) MoveClockTo(Events[NextEvent].at);
         Deliver(Events[NextEvent++]);
     }
     if (StopUnits != 0 && target >= StopUnits) {
-        Units = StopUnits;
+        MoveClockTo(StopUnits);
         Stop();
     }
-    Units = target;
+    MoveClockTo(target);
 }
 
 void Schedule(const Event& event) {
@@ -184,6 +191,7 @@ void Reset() {
     Stopped = false;
     ModeChanges = 0;
     Observer = nullptr;
+    Watch = nullptr;
     TextLength = 0;
     Text[0] = 0;
     EchoText = false;
@@ -310,6 +318,10 @@ void SetIdleObserver(IdleObserver observer) {
     Observer = observer;
 }
 
+void SetClockWatch(ClockWatch watch) {
+    Watch = watch;
+}
+
 uint32_t VideoModeChanges() {
     return ModeChanges;
 }
@@ -317,7 +329,7 @@ uint32_t VideoModeChanges() {
 // --- what headless_backend.cpp carries the contract out with --------------------------
 
 uint64_t ChargeClockReading() {
-    Units += ReadingCostUnits;
+    MoveClockTo(Units + ReadingCostUnits);
     DeliverDue();
     return Units;
 }

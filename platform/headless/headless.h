@@ -79,6 +79,12 @@ bool SaveScreen(const char* path);
 using IdleObserver = void (*)(int32_t units);
 void SetIdleObserver(IdleObserver observer);
 
+// Called at every move of the virtual clock with the units since the start, before the program
+// goes on: a video of the run follows the clock so (platform/host/video_run.h). nullptr for
+// none; Reset clears it.
+using ClockWatch = void (*)(uint64_t units);
+void SetClockWatch(ClockWatch watch);
+
 // How many times the video mode was set since Reset.
 uint32_t VideoModeChanges();
 

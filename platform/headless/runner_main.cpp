@@ -8,6 +8,7 @@
 #include "platform/headless/script.h"
 #include "platform/host/limits.h"
 #include "platform/host/recorded_run.h"
+#include "platform/host/video_run.h"
 #include "platform/os/os_start.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/system.h"
@@ -132,6 +133,10 @@ int main(int argc, char** argv) {
 
     if (!options.replayScores.empty() && options.replay.empty())
         Usage("--replay-scores writes a playback's best scores: give it with --replay");
+    if (!options.video.empty() && options.replay.empty())
+        Usage("--video makes a video of a playback: give it with --replay");
+    if (options.videoSizeGiven && options.video.empty())
+        Usage("--video-size is the size of a video: give it with --video");
     platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores};
     std::string message;
     switch (platform::BeginRecordedRun(
@@ -145,11 +150,27 @@ int main(int argc, char** argv) {
         return platform::RecordingExitCode;
     }
 
+    if (!options.video.empty()) {
+        if (!platform::StartRunVideo(
+                options.video, options.videoWidth, options.videoHeight,
+                [] { platform::headless::StopNow(); }, message)) {
+            std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
+            return platform::VideosAvailable() ? platform::VideoExitCode
+                                               : platform::NoVideoExitCode;
+        }
+        platform::headless::SetClockWatch(platform::FollowRunVideo);
+    }
+
     platform::headless::SetIdleObserver(StopWhenNoKeyWillCome);
     platform::headless::EchoTextToStderr(true);
     int code = platform::RunProgram(QuibboProgram);
     std::vector<std::string> messages;
     code = platform::EndRecordedRun(recorded, code, platform::headless::WasStopped(), messages);
+    if (!options.video.empty() && !platform::FinishRunVideo(platform::headless::Now(), message)) {
+        // The run was played for its video alone: how the playback ended says nothing more.
+        std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
+        return platform::VideoExitCode;
+    }
     for (const std::string& line : messages)
         std::fprintf(stderr, "quibbo-headless: %s\n", line.c_str());
     if (!options.shotEnd.empty() && !platform::headless::SaveScreen(options.shotEnd.c_str()))

@@ -2,6 +2,7 @@
 #include "platform/headless/runner_options.h"
 
 #include "platform/headless/script.h"
+#include "platform/host/video_format.h"
 
 #include <cstring>
 
@@ -172,6 +173,24 @@ const platform::OptionRule<Options> Rules[] = {
          o.replayScores = value;
          return "";
      }},
+    {"--video", "FILE",
+     "with --replay: writes the playback as a video into FILE, WebM (VP9)\n"
+     "for FILE.webm, MP4 (H.264) for FILE.mp4: every frame of the game at\n"
+     "its moment, the last screen held two seconds",
+     [](Options& o, const char* value) -> std::string {
+         o.video = value;
+         return "";
+     }},
+    {"--video-size", "WxH",
+     "the video's size in pixels, the picture scaled sharp to 4:3 in it\n"
+     "(default 960x720)",
+     [](Options& o, const char* value) -> std::string {
+         if (!platform::ParseVideoSize(value, o.videoWidth, o.videoHeight))
+             return "--video-size takes WxH, even numbers of pixels from 16 to 4096 each, not " +
+                    Quoted(value);
+         o.videoSizeGiven = true;
+         return "";
+     }},
     {"--help", nullptr, "shows this text",
      [](Options& o, const char*) -> std::string {
          o.help = true;
@@ -241,7 +260,8 @@ the runner stops at once, as --until does; without --keys it also says that it n
 Exit code: the program's own (0 after Quit, 1 too little memory, the DOS error number of a
 failed file operation, 255 after Ctrl-Break on a menu); 124 when stopped; 2 for an option or
 a script line that cannot be used; 65 for a recording that cannot be played, or whose
-playback came out otherwise than the recorded run. What the program writes to the text screen
+playback came out otherwise than the recorded run; 73 for a video that cannot be written
+(69 in a build that makes no videos). What the program writes to the text screen
 goes to standard error. The same folder contents, options and script give the same screens,
 files and exit code, byte for byte, every run.
 )";

@@ -43,6 +43,9 @@ struct RunnerOptions {
     std::string record;
     std::string replay;
     std::string replayScores; // --replay-scores: where the playback's end list goes
+    std::string video;        // --video: the playback as a video into this file
+    bool videoSizeGiven = false;
+    int32_t videoWidth = 960, videoHeight = 720; // --video-size
     bool operator==(const RunnerOptions&) const = default;
 };
 

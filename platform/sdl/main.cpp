@@ -3,6 +3,7 @@
 #include "game/program.h"
 #include "platform/host/recorded_run.h"
 #include "platform/host/screen_caption.h"
+#include "platform/host/video_run.h"
 #include "platform/os/os_folders.h"
 #include "platform/os/os_start.h"
 #include "platform/pc/system.h"
@@ -64,6 +65,34 @@ int SubmitToBoard(const platform::sdl::Options& options) {
 #endif
 }
 
+// quibbo --replay RUN --video FILE: the playback made into a video on the video's own clock, as
+// fast as it encodes, and no window opens.
+int MakeVideo(const platform::sdl::Options& options) {
+    ChooseFolders(options);
+    platform::RecordedRunOptions recorded{"", options.replay, options.replayScores};
+    std::string message;
+    if (platform::BeginRecordedRun(recorded, StopReplay, message) !=
+        platform::RecordedRunStart::Ready) {
+        std::fprintf(stderr, "quibbo: %s\n", message.c_str());
+        return platform::RecordingExitCode;
+    }
+    if (!platform::StartRunVideo(options.video, options.videoWidth, options.videoHeight, StopReplay,
+                                 message)) {
+        std::fprintf(stderr, "quibbo: %s\n", message.c_str());
+        return platform::VideosAvailable() ? platform::VideoExitCode : platform::NoVideoExitCode;
+    }
+    int code = platform::RunProgram(QuibboProgram);
+    std::vector<std::string> messages;
+    code = platform::EndRecordedRun(recorded, code, false, messages);
+    if (!platform::FinishRunVideo(platform::VideoClockNow(), message)) {
+        std::fprintf(stderr, "quibbo: %s\n", message.c_str());
+        return platform::VideoExitCode;
+    }
+    for (const std::string& line : messages)
+        std::fprintf(stderr, "quibbo: %s\n", line.c_str());
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +113,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.submit.empty()) return SubmitToBoard(options);
+    if (!options.video.empty()) return MakeVideo(options);
     ChooseFolders(options);
     // The command line wins over the settings for this run, and is not written into them.
     const platform::Settings::Window& window = platform::sdl::CurrentSettings().window;

@@ -2,6 +2,7 @@
 #include "platform/sdl/options.h"
 
 #include "platform/host/version.h"
+#include "platform/host/video_format.h"
 
 namespace platform::sdl {
 namespace {
@@ -35,6 +36,22 @@ const OptionRule<Options> Rules[] = {
     {"--replay-scores", "FILE", "with --replay: write the best scores as the playback left them",
      [](Options& o, const char* value) -> std::string {
          o.replayScores = value;
+         return "";
+     }},
+    {"--video", "FILE",
+     "with --replay: make the playback into a video file, FILE.webm or\n"
+     "FILE.mp4, without opening a window",
+     [](Options& o, const char* value) -> std::string {
+         o.video = value;
+         return "";
+     }},
+    {"--video-size", "WxH", "the video's size in pixels (default 960x720)",
+     [](Options& o, const char* value) -> std::string {
+         if (!ParseVideoSize(value, o.videoWidth, o.videoHeight))
+             return std::string("--video-size takes WxH, even numbers of pixels from 16 to "
+                                "4096 each, not \"") +
+                    value + "\"";
+         o.videoSizeGiven = true;
          return "";
      }},
     {"--data", "DIR", "read the five data files from the folder DIR",
@@ -93,6 +110,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--submit FILE needs the board's address: --board URL";
         return false;
     }
+    if (!options.video.empty() && options.replay.empty()) {
+        error = "--video makes a video of a playback: give it with --replay";
+        return false;
+    }
+    if (options.videoSizeGiven && options.video.empty()) {
+        error = "--video-size is the size of a video: give it with --video";
+        return false;
+    }
     if (!options.replayScores.empty() && options.replay.empty()) {
         error = "--replay-scores writes a playback's best scores: give it with --replay";
         return false;
@@ -116,7 +141,7 @@ std::string HelpText() {
            "(~/.config/quibbo/ when unset; %APPDATA%\\QUIBBO\\ on Windows); F1 on the title "
            "screen\nsets the keys, and the options above win over the file for the run.\n"
            "\nExit code 64: an option that cannot be read; 65: a recording that cannot be "
-           "played; the README lists the others.\n";
+           "played; 73: a video that cannot be written; the README lists the others.\n";
 }
 
 std::string VersionText() {

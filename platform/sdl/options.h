@@ -6,6 +6,7 @@
 
 #include "platform/host/options.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,11 +28,14 @@ struct Options {
     std::string record;                   // a file to record the run into, or empty
     std::string replay;                   // a recording to play back instead of playing, or empty
     std::string replayScores; // where to write the best scores a playback leaves, or empty
-    std::string dataFolder;   // --data: the folder of the five data files; empty to choose
-    std::string scoresFile;   // --scores: the best-scores file; empty to choose
-    std::string submit;       // --submit: a recording to send to the board, or empty
-    std::string board;        // --board: the board's address, for --submit
-    std::string boardName;    // --name: the name sent with --submit, or empty
+    std::string video;        // --video: the playback as a video into this file, or empty
+    bool videoSizeGiven = false;
+    int32_t videoWidth = 960, videoHeight = 720; // --video-size
+    std::string dataFolder; // --data: the folder of the five data files; empty to choose
+    std::string scoresFile; // --scores: the best-scores file; empty to choose
+    std::string submit;     // --submit: a recording to send to the board, or empty
+    std::string board;      // --board: the board's address, for --submit
+    std::string boardName;  // --name: the name sent with --submit, or empty
     bool operator==(const Options&) const = default;
 };
 

@@ -1,10 +1,14 @@
 // The desktop backend's side of the contract (platform/backend.h): SDL2 for the window, the
 // keyboard and the events; the monotonic clock and the wall clock of a POSIX system. The
 // pacing of the waits is in sdl_pacing.cpp, the window in sdl_video.cpp, the events in
-// sdl_events.cpp.
+// sdl_events.cpp. A video of a playback (quibbo --replay RUN --video FILE) plays on the video's
+// virtual clock, without a window and without taking input: this program links one backend, so
+// the headless runner's machine is not at hand, and the video's clock counts as its does.
 #include "platform/backend.h"
 #include "platform/host/screen_caption.h"
+#include "platform/host/video_run.h"
 #include "platform/os/os_clock.h"
+#include "platform/pc/system.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_input.h"
@@ -18,14 +22,18 @@
 namespace platform {
 
 uint64_t backend::ClockUnits() {
+    if (MakingRunVideo()) return VideoClockReading();
     return os::ClockUnits();
 }
 
 void backend::IdleHint(int32_t units) {
+    if (MakingRunVideo()) return VideoClockIdle(units);
     sdl::PaceWait(units);
 }
 
 void backend::WaitForKey() {
+    // A playback waits in the backend's stead, and stops when it has no key to give.
+    if (MakingRunVideo()) Halt(0);
     NoteKeyRequest(true);
     sdl::EndIfClosedAfterName();
     sdl::FollowScreen();
@@ -48,12 +56,14 @@ void backend::WaitForKey() {
 
 void backend::PollKeys() {
     NoteKeyRequest(false);
+    if (MakingRunVideo()) return;
     sdl::FollowScreen();
     sdl::NoteKeyRequest(false);
     sdl::DrainEvents();
 }
 
 void backend::VideoModeChanged(uint8_t mode) {
+    if (MakingRunVideo()) return;
     sdl::FollowVideoMode(mode);
 }
 

@@ -37,6 +37,7 @@ Parsed Parse(std::vector<const char*> words) {
 struct Effect {
     std::vector<const char*> before;
     std::function<void(Options&)> apply;
+    const char* value = "v=1"; // for an option that takes only values of a form of its own
 };
 const std::map<std::string, Effect> Effects = {
     {"--fullscreen", {{}, [](Options& o) { o.fullScreen = true; }}},
@@ -45,6 +46,15 @@ const std::map<std::string, Effect> Effects = {
     {"--record", {{}, [](Options& o) { o.record = "v=1"; }}},
     {"--replay", {{}, [](Options& o) { o.replay = "v=1"; }}},
     {"--replay-scores", {{"--replay", "r.rec"}, [](Options& o) { o.replayScores = "v=1"; }}},
+    {"--video", {{"--replay", "r.rec"}, [](Options& o) { o.video = "v=1"; }}},
+    {"--video-size",
+     {{"--replay", "r.rec", "--video", "v.webm"},
+      [](Options& o) {
+          o.videoSizeGiven = true;
+          o.videoWidth = 640;
+          o.videoHeight = 480;
+      },
+      "640x480"}},
     {"--data", {{}, [](Options& o) { o.dataFolder = "v=1"; }}},
     {"--scores", {{}, [](Options& o) { o.scoresFile = "v=1"; }}},
     // --submit needs --board.
@@ -70,12 +80,13 @@ TEST(DesktopOptions, EachOptionSetsItsOwnSettingInEachForm) {
         Options expected = before.options;
         effect->second.apply(expected);
         EXPECT_NE(expected, before.options) << rule.name << " changes nothing";
-        std::string joined = std::string(rule.name) + "=v=1";
+        const char* value = effect->second.value;
+        std::string joined = std::string(rule.name) + "=" + value;
         std::vector<std::vector<const char*>> forms = {{rule.name}};
         if (rule.argument != nullptr) // the next word, or after an equals sign, which may
-            forms = {{rule.name, "v=1"}, {joined.c_str()}}; // stand in the value too
+            forms = {{rule.name, value}, {joined.c_str()}}; // stand in the value too
         if (rule.letter != nullptr)                         // and as its letter
-            forms.push_back(rule.argument != nullptr ? std::vector<const char*>{rule.letter, "v=1"}
+            forms.push_back(rule.argument != nullptr ? std::vector<const char*>{rule.letter, value}
                                                      : std::vector<const char*>{rule.letter});
         for (std::vector<const char*> words : forms) {
             words.insert(words.begin(), effect->second.before.begin(), effect->second.before.end());
@@ -114,6 +125,11 @@ TEST(DesktopOptions, EveryMisuseOfAnOptionIsRefusedWithWhy) {
          "--record and --replay cannot be given together"},
         {{"--submit", "run.replay", "--name", "Ann"},
          "--submit FILE needs the board's address: --board URL"},
+        {{"--video", "run.webm"}, "--video makes a video of a playback: give it with --replay"},
+        {{"--replay", "r.rec", "--video-size", "640x480"},
+         "--video-size is the size of a video: give it with --video"},
+        {{"--replay", "r.rec", "--video", "v.webm", "--video-size", "640x481"},
+         "--video-size takes WxH, even numbers of pixels from 16 to 4096 each, not \"640x481\""},
     };
     // Each option of the table, misused in each way its kind allows.
     for (const OptionRefusal& refusal :
@@ -136,6 +152,7 @@ TEST(DesktopOptions, HelpShowsEveryOptionOnceAndEachExitCodeOnce) {
     EXPECT_EQ(CountOf(help, "Exit code"), 1u) << help;
     EXPECT_EQ(CountOf(help, "64: an option that cannot be read"), 1u);
     EXPECT_EQ(CountOf(help, "65: a recording that cannot be played"), 1u);
+    EXPECT_EQ(CountOf(help, "73: a video that cannot be written"), 1u);
     std::string version = platform::sdl::VersionText();
     EXPECT_EQ(version.rfind("quibbo ", 0), 0u);
     EXPECT_EQ(version.back(), '\n');

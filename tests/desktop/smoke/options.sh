@@ -1,7 +1,8 @@
 #!/bin/sh
 # The desktop program's command line, on the real `quibbo`: --version and --help end at once
 # with 0, a word it cannot read ends with 64 and the usage line, before any window opens; and
-# --data and --scores put the game's files where they say.
+# --data and --scores put the game's files where they say; --replay with --video makes the
+# video without a display, the same file as quibbo-headless makes.
 #
 # Usage: options.sh BUILD_DIR.
 set -eu
@@ -64,4 +65,28 @@ status=0
     --scores "$work/kept/list.hgh" >"$work/out" 2>"$work/err") || status=$?
 [ "$status" -eq 3 ] || fail "--data of a missing folder ended with $status, not 3"
 grep -q "klotzo.pal" "$work/err" || fail "the report does not name the file: $(cat "$work/err")"
-echo "passed: the command lines, and --data and --scores from an empty folder"
+
+# A recorded game made into a video with no display at all: the same bytes as the headless
+# runner's video of it, and the start folder as it was; a video into a missing folder is
+# refused with 73 before the run.
+mkdir "$work/golden" "$work/video"
+"$build/quibbo-golden" --data "$work/golden" >/dev/null
+top=$(cd "$(dirname "$0")/../../.." && pwd)
+status=0
+(cd "$work/video" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/quibbo" --data "$work/golden" \
+    --replay "$top/tests/golden/short_game.replay" --video "$work/desktop.webm" \
+    --video-size 640x480 >"$work/out" 2>"$work/err") || status=$?
+[ "$status" -eq 0 ] || fail "--video ended with $status: $(cat "$work/err")"
+[ -z "$(ls -A "$work/video")" ] || fail "--video wrote into its start folder: $(ls -A "$work/video")"
+(cd "$work/golden" && "$build/platform/headless/quibbo-headless" --replay \
+    "$top/tests/golden/short_game.replay" --video "$work/headless.webm" --video-size 640x480) ||
+    fail "the runner's --video failed"
+cmp -s "$work/desktop.webm" "$work/headless.webm" || fail "the desktop's video is not the runner's"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$build/quibbo" --data "$work/golden" \
+    --replay "$top/tests/golden/short_game.replay" --video "$work/none/run.webm" \
+    >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 73 ] || fail "--video into a missing folder ended with $status, not 73"
+grep -q "^quibbo: cannot write the video $work/none/run.webm: No such file or directory$" \
+    "$work/err" || fail "--video into a missing folder said: $(cat "$work/err")"
+echo "passed: the command lines, --data and --scores from an empty folder, and --video"
