@@ -43,9 +43,9 @@ TEST_F(VideoFileTest, PicturesComeBackAtTheirFramesInBothFormats) {
         const std::vector<uint8_t>* picture;
         const std::vector<uint8_t>* dac;
     };
-    // Frames 1 to 4 and 7 and 8 are skipped: they repeat the picture before them. Frame 9 is
-    // frame 0's picture in other colours.
-    const Shown given[] = {{0, &a, &warm}, {5, &b, &warm}, {6, &b, &warm}, {9, &a, &cold}};
+    // Frames 0 and 1 come before the first given, which they show; 3 and 4, and 7 and 8, are
+    // skipped and repeat the picture before them. Frame 9 is frame 2's picture in other colours.
+    const Shown given[] = {{2, &a, &warm}, {5, &b, &warm}, {6, &b, &warm}, {9, &a, &cold}};
     const Shown expected[] = {
         {0, &a, &warm}, {3, &a, &warm}, {5, &b, &warm}, {8, &b, &warm}, {9, &a, &cold}};
     for (const char* name : {"clip.webm", "clip.mp4"}) {

@@ -343,7 +343,6 @@ bool VideoFile::AddFrame(const uint8_t* indices, const uint8_t* dac, uint64_t nu
         int code = s.Add(static_cast<int64_t>(s.nextFrame));
         if (code < 0) return fail("a frame", code);
     }
-    s.nextFrame = number;
     if (!s.converted || std::memcmp(indices, s.lastIndices, sizeof s.lastIndices) != 0 ||
         std::memcmp(dac, s.lastDac, sizeof s.lastDac) != 0) {
         int code = s.Convert(indices, dac);
@@ -355,10 +354,12 @@ bool VideoFile::AddFrame(const uint8_t* indices, const uint8_t* dac, uint64_t nu
         s.frame->pts = static_cast<int64_t>(s.nextFrame++);
         code = s.Encode(s.frame);
         if (code < 0) return fail("a frame", code);
-        return true;
     }
-    int code = s.Add(static_cast<int64_t>(s.nextFrame++));
-    if (code < 0) return fail("a frame", code);
+    // The first picture stands for the frames before it too.
+    for (; s.nextFrame <= number; ++s.nextFrame) {
+        int code = s.Add(static_cast<int64_t>(s.nextFrame));
+        if (code < 0) return fail("a frame", code);
+    }
     return true;
 }
 

@@ -28,7 +28,8 @@ class VideoFile {
 
     // Adds frame number frame (0 is the first; each call's number is higher than the last's)
     // showing the 64000 palette indices through the 256 DAC entries (three 6-bit components
-    // each). Frames skipped since the last call repeat the last picture. False with a sentence
+    // each). Frames skipped since the last call repeat the last picture, and those before the
+    // first call show the first. False with a sentence
     // when the file cannot be written (a full disk); the video is then abandoned.
     bool AddFrame(const uint8_t* indices, const uint8_t* dac, uint64_t frame, std::string& message);
 
