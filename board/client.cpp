@@ -25,6 +25,30 @@ bool SplitAddress(const std::string& url, std::string& origin, std::string& path
     return origin.size() > scheme + 3;
 }
 
+// The board's words as a terminal may show them: a control character (C0, DEL or C1) of a
+// hostile board's answer becomes '?', so that it cannot move the cursor or set the title.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            out += '?';
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int Answered(int code, std::string& message) {
+    message = Printable(message);
+    return code;
+}
+
 } // namespace
 
 int SubmitRecording(const std::string& file, const std::string& url, const std::string& name,
@@ -66,22 +90,27 @@ int SubmitRecording(const std::string& file, const std::string& url, const std::
         return SubmitUnavailable;
     }
     if (result->status == 200 || result->status == 201) {
+        // Any field may be missing or of another kind on a board that is not one.
+        auto field = [&answer](const char* key) {
+            const nlohmann::json& value = answer.value(key, nlohmann::json());
+            return value.is_string() ? value.get<std::string>() : value.dump();
+        };
         message =
             std::string(result->status == 201 ? "Kept on the board" : "Already on the board") +
-            ": place " + answer.value("place", nlohmann::json()).dump() + ", " +
-            answer.value("name", std::string()) + ", " +
-            answer.value("score", nlohmann::json()).dump() + " points (run " +
-            answer.value("id", nlohmann::json()).dump() + ")";
-        return SubmitKept;
+            ": place " + field("place") + ", " + field("name") + ", " + field("score") +
+            " points (run " + field("id") + ")";
+        return Answered(SubmitKept, message);
     }
-    std::string why = answer.value("error", std::string("no reason given"));
+    std::string why = answer.contains("error") && answer["error"].is_string()
+                          ? answer["error"].get<std::string>()
+                          : std::string("no reason given");
     message = "The board refused the run: " + why;
     if (result->status == 429 || result->status >= 500) {
         message = "The board cannot take the run now: " + why;
-        return SubmitUnavailable;
+        return Answered(SubmitUnavailable, message);
     }
     if (why.find("name parameter") != std::string::npos) message += " (give it with --name NAME)";
-    return SubmitRefused;
+    return Answered(SubmitRefused, message);
 }
 
 } // namespace board

@@ -1,72 +1,152 @@
 // quibbo-board: a board of best runs that keeps only runs it has played through itself.
 #include "board/server.h"
+#include "board/workers.h"
 
+#include "platform/host/options.h"
+#include "platform/host/text_numbers.h"
 #include "platform/host/version.h"
+#include "platform/os/os_folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const char HelpText[] = R"(Usage: quibbo-board serve [OPTION]...
+struct Options {
+    board::ServerSettings server;
+    board::WorkerSettings workers;
+    int addressShare = 0; // 0: half the workers, at least one
+    std::string db = "board.sqlite";
+    std::string data;
+    bool help = false;
+};
+
+std::string Quoted(const char* value) {
+    return std::string("\"") + value + "\"";
+}
+
+// A whole number from low to high into value, or why not.
+template <typename Number>
+std::string TakeNumber(const char* option, const char* text, uint64_t low, uint64_t high,
+                       Number& value) {
+    uint64_t number = 0;
+    if (!platform::ParseWholeNumber(text, low, high, number))
+        return std::string(option) + " takes a number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not " + Quoted(text);
+    value = static_cast<Number>(number);
+    return "";
+}
+
+const platform::OptionRule<Options> Rules[] = {
+    {"--listen", "HOST:PORT", "where to listen (default 127.0.0.1:8080; port 0 takes a free one)",
+     [](Options& o, const char* value) -> std::string {
+         std::string text = value;
+         size_t colon = text.rfind(':');
+         uint64_t port = 0;
+         if (colon == std::string::npos || colon == 0 ||
+             !platform::ParseWholeNumber(text.substr(colon + 1), 0, 65535, port))
+             return "--listen takes HOST:PORT, not " + Quoted(value);
+         o.server.host = text.substr(0, colon);
+         o.server.port = static_cast<int>(port);
+         return "";
+     }},
+    {"--db", "WHERE",
+     "a SQLite file (default board.sqlite), or a PostgreSQL connection\n"
+     "(postgresql://USER@HOST/DB, or host=... dbname=...) shared by any\n"
+     "number of servers",
+     [](Options& o, const char* value) -> std::string {
+         o.db = value;
+         return "";
+     }},
+    {"--data", "DIR",
+     "the release's data files (default the installed ones,\n"
+     "../share/quibbo-board/data beside the program)",
+     [](Options& o, const char* value) -> std::string {
+         o.data = value;
+         return "";
+     }},
+    {"--runs-per-minute", "N", "runs one address may send in a minute (default 20)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--runs-per-minute", value, 1, 1000000, o.server.runsPerMinute);
+     }},
+    {"--check-seconds", "S", "the CPU time one check may take (default 10)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--check-seconds", value, 1, 3600, o.workers.limits.maxCheckSeconds);
+     }},
+    {"--workers", "N", "runs checked at once, each in a process of its own\n(default one per core)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--workers", value, 1, 1024, o.workers.workers);
+     }},
+    {"--address-share", "N",
+     "the most workers one address's runs hold at once (default half\n"
+     "of them, at least one)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--address-share", value, 1, 1024, o.addressShare);
+     }},
+    {"--connections", "N", "open connections in all (default 512)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--connections", value, 1, 900, o.server.connections.total);
+     }},
+    {"--connections-per-address", "N", "open connections from one address (default 32)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--connections-per-address", value, 1, 900,
+                           o.server.connections.perAddress);
+     }},
+    {"--request-seconds", "S",
+     "the time a request has for sending itself and reading its answer\n"
+     "(default 10; the wait for its check is not counted)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--request-seconds", value, 1, 600, o.server.connections.requestSeconds);
+     }},
+    {"--idle-seconds", "S",
+     "the time a connection may wait before its first or next request\n(default 5)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--idle-seconds", value, 1, 600, o.server.connections.idleSeconds);
+     }},
+    {"--help", nullptr, "this text",
+     [](Options& o, const char*) -> std::string {
+         o.help = true;
+         return "";
+     }},
+};
+
+std::string HelpText() {
+    return std::string(R"(Usage: quibbo-board serve [OPTION]...
 Serves a board of QUIBBO's best runs over HTTP. Every run sent to it is a recording, which the
 board plays through itself with the release's data files before it keeps the run: the score on
 the board is the one the playback produced.
 
 Options:
-  --listen HOST:PORT     where to listen (default 127.0.0.1:8080; port 0 takes a free one)
-  --db WHERE             a SQLite file (default board.sqlite), or a PostgreSQL connection
-                         (postgresql://USER@HOST/DB, or host=... dbname=...) shared by any
-                         number of servers
-  --data DIR             the release's data files (default the installed ones,
-                         ../share/quibbo-board/data beside the program)
-  --runs-per-minute N    runs one address may send in a minute (default 20)
-  --check-seconds S      the longest one check may take (default 10)
-  --help, --version
+)") + platform::OptionsHelp(std::span<const platform::OptionRule<Options>>(Rules), 27) +
+           R"(  --version              the program's version
 
 Requests: POST /runs (the recording as the body; name=NAME when the run's own list asked for
-no name), GET /top?limit=N, GET /runs/ID, GET /health. One line a request goes to standard
-error. SIGTERM or SIGINT stop it cleanly. Exit code 0 after a stop, 1 when it cannot start,
-2 for an option it does not know.
+no name), GET /top?limit=N, GET /runs/ID, GET /health, GET /metrics. One line a request goes
+to standard error. SIGTERM or SIGINT stop it cleanly. Exit code 0 after a stop, 1 when it
+cannot start, 2 for an option it does not know, 69 when its port is in use.
 )";
+}
 
 [[noreturn]] void Usage(const std::string& message) {
     std::fprintf(stderr, "quibbo-board: %s\nquibbo-board --help tells more.\n", message.c_str());
     std::exit(2);
 }
 
-// The data files the package installs, beside the program's own folder.
-std::string InstalledData() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "/usr/share/quibbo-board/data";
-    std::string path(self, static_cast<size_t>(length));
-    path = path.substr(0, path.rfind('/'));
-    return path.substr(0, path.rfind('/')) + "/share/quibbo-board/data";
-}
-
-bool Number(const std::string& text, long low, long high, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && errno == 0 && *end == 0 && value >= low && value <= high;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    board::ServerSettings settings;
-    std::string db = "board.sqlite";
-    std::string data = InstalledData();
+    Options options;
     if (argc < 2) Usage("give a command: serve");
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::fputs(HelpText, stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (command == "--version" || command == "-v") {
@@ -74,42 +154,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command != "serve") Usage("unknown command \"" + command + "\"");
-    for (int i = 2; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--help") {
-            std::fputs(HelpText, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc)
-            Usage(option.rfind("--", 0) == 0 ? option + " needs a value"
-                                             : "unknown option \"" + option + "\"");
-        std::string value = argv[++i];
-        long number = 0;
-        if (option == "--listen") {
-            size_t colon = value.rfind(':');
-            if (colon == std::string::npos || colon == 0 ||
-                !Number(value.substr(colon + 1), 0, 65535, number))
-                Usage("--listen takes HOST:PORT, not \"" + value + "\"");
-            settings.host = value.substr(0, colon);
-            settings.port = static_cast<int>(number);
-        } else if (option == "--db") {
-            db = value;
-        } else if (option == "--data") {
-            data = value;
-        } else if (option == "--runs-per-minute") {
-            if (!Number(value, 1, 1000000, number))
-                Usage("--runs-per-minute takes a number from 1 on");
-            settings.runsPerMinute = static_cast<int>(number);
-        } else if (option == "--check-seconds") {
-            if (!Number(value, 1, 3600, number)) Usage("--check-seconds takes 1 to 3600");
-            settings.limits.maxCheckSeconds = static_cast<double>(number);
-        } else {
-            Usage("unknown option \"" + option + "\"");
-        }
+    std::string error;
+    // The words after "serve", read as a program's own.
+    if (!platform::ReadOptions(std::span<const platform::OptionRule<Options>>(Rules), argc - 1,
+                               argv + 1, options, error))
+        Usage(error);
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
     }
+    if (options.data.empty())
+        options.data =
+            platform::os::FactsOfThisProcess("", "", "../share/quibbo-board/data").installedData;
+    board::WorkerSettings& workers = options.workers;
+    if (workers.workers == 0)
+        workers.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers.addressShare = options.addressShare != 0
+                               ? std::min(options.addressShare, workers.workers)
+                               : std::max(1, workers.workers / 2);
 
-    // Signals are taken by one thread of the server's; every thread started from here on
-    // inherits the block.
+    // Signals are taken by one thread of the server's; every thread and worker started from
+    // here on inherits the block, so a worker finishes its run when the board is stopped.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -118,16 +183,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::string error;
-    if (!board::LoadReleaseData(data, settings.data, error)) {
+    board::ReleaseData data;
+    if (!board::LoadReleaseData(options.data, data, error)) {
         std::fprintf(stderr, "quibbo-board: %s (give the release's data files with --data DIR)\n",
                      error.c_str());
         return 1;
     }
     int code = 1;
     try {
-        std::unique_ptr<board::Store> store = board::OpenStore(db);
-        code = board::Serve(settings, *store);
+        // The workers are forked from a process made now, before any thread or connection.
+        board::CheckPool checks(workers, data);
+        std::unique_ptr<board::Store> store = board::OpenStore(options.db);
+        code = board::Serve(options.server, *store, checks);
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "quibbo-board: %s\n", fault.what());
     }

@@ -1,14 +1,18 @@
 #include "board/server.h"
 
+#include "board/metrics.h"
+#include "platform/host/recording.h"
 #include "platform/host/sha256.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -41,7 +45,8 @@ Json RunJson(const StoredRun& run) {
                 {"submitted", run.submitted}};
 }
 
-// The number of runs each address sent in the last minute, forgotten after a minute.
+// The number of runs each address sent in the last minute, forgotten after a minute: the
+// limit of a board whose store does not share one between servers.
 class RateLimit {
   public:
     explicit RateLimit(int perMinute) : perMinute_(perMinute) {}
@@ -87,16 +92,44 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-thread_local Clock::time_point RequestStart;
 std::atomic<bool> Stopping{false};
 
-// A recording's text as the board keeps it and recognises it again: lines end in a line feed.
+// A recording's text as the board keeps it: lines end in a line feed.
 std::string Normalised(const std::string& body) {
     std::string text;
     text.reserve(body.size());
     for (size_t i = 0; i < body.size(); ++i)
         if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')) text += body[i];
     return text;
+}
+
+// A run's identity: the digest of what its recording says once read (the data files' and the
+// list's digests, the list it carries, the time of day, every input and its end), not of its
+// text, so that spaces, leading zeros, the last line feed or the program line that wrote it
+// make no other run.
+std::string RunIdentity(const platform::Recording& recording) {
+    std::string facts = "run\n";
+    for (const std::string& digest : recording.digests)
+        facts += digest + "\n";
+    facts += recording.listCarried ? (recording.listPresent ? "list\n" : "no list\n") : "-\n";
+    facts.append(recording.list.begin(), recording.list.end());
+    char line[96];
+    std::snprintf(line, sizeof line, "\ntime %d %u %u %u %u\n", recording.timeKnown ? 1 : 0,
+                  recording.hour, recording.minute, recording.second, recording.hundredths);
+    facts += line;
+    for (const platform::RecordedInput& input : recording.inputs) {
+        std::snprintf(line, sizeof line, "%u %u %llu\n", input.at,
+                      static_cast<unsigned>(input.kind),
+                      static_cast<unsigned long long>(input.value));
+        facts += line;
+    }
+    std::snprintf(line, sizeof line, "end %d %u %u %d %u\n", recording.stopped ? 1 : 0,
+                  recording.stopAt, recording.exitCode, recording.endKnown ? 1 : 0,
+                  recording.endAt);
+    facts += line;
+    platform::Sha256 sha;
+    sha.Add(facts.data(), facts.size());
+    return sha.HexDigest();
 }
 
 bool ParseCount(const std::string& text, int64_t high, int64_t& value) {
@@ -109,58 +142,95 @@ bool ParseCount(const std::string& text, int64_t high, int64_t& value) {
     return value <= high;
 }
 
+bool OnlySpaces(const std::string& name) {
+    return name.find_first_not_of(' ') == std::string::npos;
+}
+
 class Board {
   public:
-    Board(const ServerSettings& settings, Store& store)
-        : settings_(settings), store_(store), rate_(settings.runsPerMinute) {}
+    Board(const ServerSettings& settings, Store& store, CheckPool& checks, Metrics& metrics)
+        : settings_(settings), store_(store), checks_(checks), metrics_(metrics),
+          rate_(settings.runsPerMinute) {}
 
-    void PostRun(const httplib::Request& req, httplib::Response& res) {
-        if (!rate_.Allow(req.remote_addr)) {
+    void PostRun(const httplib::Request& req, httplib::Response& res,
+                 const httplib::ContentReader& content) {
+        BoundedServer::HandlerTime clock;
+        const std::string& address = req.remote_addr;
+        std::optional<bool> shared = store_.AllowSend(address, settings_.runsPerMinute);
+        if (!(shared ? *shared : rate_.Allow(address))) {
             res.set_header("Retry-After", "60");
-            return Refuse(res, 429,
-                          "too many runs from this address: at most " +
-                              std::to_string(settings_.runsPerMinute) + " a minute");
+            BoundedServer::CloseAfterAnswer(res);
+            return Refused(res, Refusal::Rate, 429,
+                           "too many runs from this address: at most " +
+                               std::to_string(settings_.runsPerMinute) + " a minute");
         }
-        if (req.body.empty()) return Refuse(res, 400, "send the recording as the request's body");
         std::string sentName;
         if (req.has_param("name")) {
             sentName = req.get_param_value("name");
             std::string why;
-            if (!ValidName(sentName, why)) return Refuse(res, 400, why);
+            if (!ValidName(sentName, why) || OnlySpaces(sentName)) {
+                BoundedServer::CloseAfterAnswer(res);
+                return Refused(res, Refusal::Request, 400,
+                               why.empty() ? "a name needs a letter or a digit, not only spaces"
+                                           : why);
+            }
         }
         int64_t claimed = -1;
-        if (req.has_param("score") && !ParseCount(req.get_param_value("score"), INT32_MAX, claimed))
-            return Refuse(res, 400, "score is a whole number of points");
+        if (req.has_param("score") &&
+            !ParseCount(req.get_param_value("score"), INT32_MAX, claimed)) {
+            BoundedServer::CloseAfterAnswer(res);
+            return Refused(res, Refusal::Request, 400, "score is a whole number of points");
+        }
+        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
+            0) {
+            BoundedServer::CloseAfterAnswer(res);
+            return Refused(res, Refusal::Request, 415,
+                           "send the recording as text/plain, not as a form");
+        }
+        std::string body;
+        if (!ReadBody(req, res, content, clock, body)) return;
+        if (body.empty())
+            return Refused(res, Refusal::Request, 400, "send the recording as the request's body");
 
-        std::string text = Normalised(req.body);
-        platform::Sha256 sha;
-        sha.Add(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        std::string text = Normalised(body);
+        platform::Recording recording;
+        uint32_t line = 0;
+        std::string reason;
+        if (!platform::ParseRecording(text.data(), text.size(), recording, line, reason))
+            return Refused(res, Refusal::Damaged, 422,
+                           "the recording is damaged: line " + std::to_string(line) + ": " +
+                               reason);
         StoredRun run;
-        run.digest = sha.HexDigest();
+        run.digest = RunIdentity(recording);
+        recording = platform::Recording();
         if (std::optional<StoredRun> kept = store_.FindDigest(run.digest)) {
             if (claimed >= 0 && claimed != kept->score)
                 return WrongClaim(res, kept->score, claimed);
             return Kept(res, 200, *kept);
         }
 
-        std::unique_lock<std::timed_mutex> turn(playing_, std::defer_lock);
-        if (!turn.try_lock_for(std::chrono::duration<double>(settings_.queueSeconds)))
-            return Refuse(res, 503, "the board is busy checking other runs: send it again later");
-        if (Stopping) return Refuse(res, 503, "the board is stopping: send the run again later");
-        CheckedRun checked = CheckRecording(text, settings_.data, settings_.limits);
-        turn.unlock();
-        if (!checked.accepted) return Refuse(res, 422, checked.error);
+        CheckedRun checked;
+        Clock::time_point started = Clock::now();
+        CheckPool::Turn turn = checks_.Check(address, text, checked);
+        if (turn == CheckPool::Turn::Busy)
+            return Refused(res, Refusal::Busy, 503,
+                           "the board is busy checking other runs: send it again later");
+        if (turn == CheckPool::Turn::Stopping || Stopping)
+            return Refused(res, Refusal::Stopping, 503,
+                           "the board is stopping: send the run again later");
+        metrics_.Checked(std::chrono::duration<double>(Clock::now() - started).count());
+        if (!checked.accepted) return Refused(res, Refusal::Playback, 422, checked.error);
 
         const PlayedGame& best = checked.games[checked.best];
         if (claimed >= 0 && claimed != best.score) return WrongClaim(res, best.score, claimed);
-        run.name = best.nameAsked && !best.name.empty() ? best.name : sentName;
+        run.name = best.nameAsked && !OnlySpaces(best.name) ? best.name : sentName;
         if (run.name.empty())
-            return Refuse(res, 422,
-                          best.nameAsked ? "no name was typed after the run's best game: send one "
-                                           "with the name parameter"
-                                         : "the run's best game reached no place on its own list, "
-                                           "so no name was typed: send one with the name "
-                                           "parameter");
+            return Refused(res, Refusal::Request, 422,
+                           best.nameAsked
+                               ? "no name was typed after the run's best game: send one with the "
+                                 "name parameter"
+                               : "the run's best game reached no place on its own list, so no "
+                                 "name was typed: send one with the name parameter");
         run.score = best.score;
         run.level = best.level;
         run.rows = best.rows;
@@ -175,6 +245,7 @@ class Board {
     }
 
     void GetTop(const httplib::Request& req, httplib::Response& res) {
+        BoundedServer::HandlerTime clock;
         int64_t limit = 10;
         if (req.has_param("limit") &&
             (!ParseCount(req.get_param_value("limit"), settings_.maxTop, limit) || limit < 1))
@@ -191,6 +262,7 @@ class Board {
     }
 
     void GetRun(const httplib::Request& req, httplib::Response& res) {
+        BoundedServer::HandlerTime clock;
         int64_t id = 0;
         std::optional<StoredRun> run;
         if (ParseCount(req.matches[1], INT64_MAX / 10, id)) run = store_.Get(id);
@@ -202,12 +274,65 @@ class Board {
     }
 
     void Health(httplib::Response& res) {
-        bool up = store_.Healthy();
-        Answer(res, up ? 200 : 503,
-               Json{{"status", up ? "ok" : "database unreachable"}, {"database", up}});
+        BoundedServer::HandlerTime clock;
+        std::string why;
+        bool up = store_.Healthy(why);
+        Json body{{"status", up ? "ok" : "database unusable"}, {"database", up}};
+        if (!up) body["error"] = why;
+        Answer(res, up ? 200 : 503, body);
+    }
+
+    void GetMetrics(httplib::Response& res) {
+        res.status = 200;
+        res.set_content(metrics_.Text(checks_.Waiting(), checks_.Settings().workers),
+                        "text/plain; version=0.0.4");
+    }
+
+    void Refused(httplib::Response& res, Refusal why, int status, const std::string& text) {
+        metrics_.Refused(why);
+        Refuse(res, status, text);
     }
 
   private:
+    // The body, counted as it arrives: more than a recording may be is refused there, chunked
+    // or not, and the rest is never read.
+    bool ReadBody(const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& content, BoundedServer::HandlerTime& clock,
+                  std::string& body) {
+        const size_t most = settings_.maxRecordingBytes;
+        std::string length = req.get_header_value("Content-Length");
+        int64_t declared = 0;
+        bool tooLarge = !length.empty() && (!ParseCount(length, INT64_MAX / 10, declared) ||
+                                            static_cast<uint64_t>(declared) > most);
+        bool whole = true;
+        if (!tooLarge) {
+            clock.Reading(true);
+            whole = content([&](const char* data, size_t size) {
+                if (body.size() + size > most) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, size);
+                return true;
+            });
+            clock.Reading(false);
+        }
+        if (tooLarge) {
+            BoundedServer::CloseAfterAnswer(res);
+            Refused(res, Refusal::Size, 413,
+                    "the recording is larger than the board takes (" + std::to_string(most) +
+                        " bytes)");
+            return false;
+        }
+        if (!whole) {
+            BoundedServer::CloseAfterAnswer(res);
+            Refused(res, Refusal::Request, 400,
+                    "the recording did not arrive whole within the request's time");
+            return false;
+        }
+        return true;
+    }
+
     static void WrongClaim(httplib::Response& res, int64_t played, int64_t claimed) {
         Refuse(res, 422,
                "the recording plays to " + std::to_string(played) + " points, not " +
@@ -222,12 +347,13 @@ class Board {
 
     const ServerSettings& settings_;
     Store& store_;
+    CheckPool& checks_;
+    Metrics& metrics_;
     RateLimit rate_;
-    std::timed_mutex playing_; // the headless machine is one per process
 };
 
 // Waits for SIGTERM or SIGINT and stops the server; the runs being checked are finished.
-void WaitForStop(httplib::Server& server) {
+void WaitForStop(BoundedServer& server, CheckPool& checks) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -237,70 +363,89 @@ void WaitForStop(httplib::Server& server) {
     sigwait(&signals, &got);
     Stopping = true;
     if (got != SIGUSR1) std::fprintf(stderr, "quibbo-board: stopping (signal %d)\n", got);
+    checks.Stop();
+    server.EndIdleConnections();
     server.stop();
+}
+
+// The log line's time: UTC, to the second.
+std::string Now() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 } // namespace
 
-int Serve(const ServerSettings& settings, Store& store) {
-    Board board(settings, store);
-    httplib::Server server;
+int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
+    Metrics metrics;
+    Board board(settings, store, checks, metrics);
+    ConnectionLimits limits = settings.connections;
+    // A request sends its headers and a recording, chunked or not; nothing more is read.
+    limits.requestBytes = 2 * settings.maxRecordingBytes + (64u << 10);
+    BoundedServer server(limits);
     server.set_payload_max_length(settings.maxRecordingBytes);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    server.set_keep_alive_max_count(100);
+    server.set_keep_alive_max_count(limits.keepAliveRequests);
     server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
 
     // A database that fails answers 503 with what to do; any other fault a plain 500.
     server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr fault) {
+        [&board](const httplib::Request&, httplib::Response& res, std::exception_ptr fault) {
             try {
                 std::rethrow_exception(fault);
-            } catch (const Unavailable&) {
-                Refuse(res, 503,
-                       "the board's database cannot be reached now, and nothing was kept: "
-                       "send the run again later");
+            } catch (const Unavailable& unavailable) {
+                board.Refused(res, Refusal::Database, 503,
+                              std::string(unavailable.what()) +
+                                  ": nothing was kept, send the run again later");
             } catch (...) {
                 Refuse(res, 500, "the board failed to answer");
             }
         });
-    server.set_error_handler([&settings](const httplib::Request& req, httplib::Response& res) {
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        // The HTTP library takes a form's body only up to 8 KB.
-        if (res.status == 413 &&
-            req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
-            Refuse(res, 413, "send the recording as text/plain, not as a form");
-        else if (res.status == 413)
-            Refuse(res, 413,
-                   "the recording is larger than the board takes (" +
-                       std::to_string(settings.maxRecordingBytes) + " bytes)");
+        if (res.status == 413)
+            Refuse(res, 413, "the request is larger than the board takes");
         else if (res.status == 404)
             Refuse(res, 404,
-                   "no such page: the board has POST /runs, GET /top, GET /runs/ID "
-                   "and GET /health");
+                   "no such page: the board has POST /runs, GET /top, GET /runs/ID, "
+                   "GET /health and GET /metrics");
         else
             Refuse(res, res.status, "the request cannot be answered");
     });
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        RequestStart = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+    // Only POST /runs takes a body: any other is refused before a byte of it is read.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        bool body =
+            req.has_header("Transfer-Encoding") ||
+            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+        if (!body || (req.method == "POST" && req.path == "/runs"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        BoundedServer::CloseAfterAnswer(res);
+        Refuse(res, 404, "no such page takes a body: the board takes runs at POST /runs");
+        return httplib::Server::HandlerResponse::Handled;
     });
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - RequestStart).count();
+    server.set_logger([&metrics](const httplib::Request& req, const httplib::Response& res) {
+        double seconds =
+            std::chrono::duration<double>(Clock::now() - BoundedServer::RequestStart()).count();
+        metrics.Answered(seconds);
         std::string error;
         if (res.status >= 400) {
             Json body = Json::parse(res.body, nullptr, false);
             if (body.is_object() && body.contains("error"))
                 error.append(" ").append(body["error"].dump());
         }
-        std::fprintf(stderr, "%s %s %s %d %.1fms%s\n", Printable(req.remote_addr).c_str(),
-                     Printable(req.method).c_str(), Printable(req.path).c_str(), res.status, ms,
-                     error.c_str());
+        std::fprintf(stderr, "%s %s %s %s %d %.1fms%s\n", Now().c_str(),
+                     Printable(BoundedServer::RequestAddress()).c_str(),
+                     req.method.empty() ? "-" : Printable(req.method).c_str(),
+                     req.path.empty() ? "-" : Printable(req.path).c_str(), res.status,
+                     seconds * 1000, error.c_str());
     });
 
-    server.Post("/runs", [&](const httplib::Request& req, httplib::Response& res) {
-        board.PostRun(req, res);
-    });
+    server.Post("/runs",
+                [&](const httplib::Request& req, httplib::Response& res,
+                    const httplib::ContentReader& content) { board.PostRun(req, res, content); });
     server.Options("/runs", [](const httplib::Request&, httplib::Response& res) {
         res.status = 204;
         res.set_header("Access-Control-Allow-Methods", "POST, GET, OPTIONS");
@@ -314,17 +459,26 @@ int Serve(const ServerSettings& settings, Store& store) {
     });
     server.Get("/health",
                [&](const httplib::Request&, httplib::Response& res) { board.Health(res); });
+    server.Get("/metrics",
+               [&](const httplib::Request&, httplib::Response& res) { board.GetMetrics(res); });
 
     // Port 0 takes a free one, which the line below names (the tests start boards so).
+    errno = 0;
     int port = settings.port == 0 ? server.bind_to_any_port(settings.host.c_str())
                : server.bind_to_port(settings.host.c_str(), settings.port) ? settings.port
                                                                            : -1;
     if (port <= 0) {
-        std::fprintf(stderr, "quibbo-board: cannot listen on %s:%d\n", settings.host.c_str(),
-                     settings.port);
-        return 1;
+        bool taken = errno == EADDRINUSE;
+        std::fprintf(stderr, "quibbo-board: cannot listen on %s:%d: %s\n", settings.host.c_str(),
+                     settings.port,
+                     taken ? "the port is in use by another program (another board?); give "
+                             "another with --listen"
+                           : std::strerror(errno != 0 ? errno : EINVAL));
+        return taken ? PortInUse : 1;
     }
-    std::thread stopper(WaitForStop, std::ref(server));
+    std::thread stopper(WaitForStop, std::ref(server), std::ref(checks));
+    std::fprintf(stderr, "quibbo-board: %d workers check runs, at most %d for one address\n",
+                 checks.Settings().workers, checks.Settings().addressShare);
     std::fprintf(stderr, "quibbo-board: listening on %s:%d\n", settings.host.c_str(), port);
     bool ok = server.listen_after_bind();
     // The listener ended by itself: wake the waiting thread so that it ends too.

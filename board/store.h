@@ -15,7 +15,7 @@ namespace board {
 // A run as the board keeps it.
 struct StoredRun {
     int64_t id = 0;
-    std::string digest; // SHA-256 of the recording's text, hex
+    std::string digest; // the run's identity: SHA-256 of its recording as read, hex
     std::string name;
     int64_t score = 0;
     int32_t level = 0;
@@ -38,14 +38,22 @@ class Store {
     virtual int64_t Insert(const StoredRun& run, bool& added) = 0;
     // The run kept with this recording's digest, if any.
     virtual std::optional<StoredRun> FindDigest(const std::string& digest) = 0;
-    // The best runs, best first (equal scores: the earlier first), without their recordings.
+    // The best runs, each name once with its best, best first (equal scores: the earlier
+    // first), without their recordings.
     virtual std::vector<StoredRun> Top(int limit) = 0;
     // One run with its recording.
     virtual std::optional<StoredRun> Get(int64_t id) = 0;
-    // The run's place on the board, from 1.
+    // The run's place on the board, from 1: one more than the other names with a better run.
     virtual int64_t Place(const StoredRun& run) = 0;
-    // True when the database answers.
-    virtual bool Healthy() = 0;
+    // True when the database answers and can keep runs; otherwise why not.
+    virtual bool Healthy(std::string& why) = 0;
+    // Counts a run sent from an address when the limit of perMinute runs a minute allows it,
+    // for a store that several servers share; nullopt when the server counts on its own.
+    virtual std::optional<bool> AllowSend(const std::string& address, int perMinute) {
+        (void)address;
+        (void)perMinute;
+        return std::nullopt;
+    }
 };
 
 // Opens the store a --db value names: postgresql:// or postgres:// (or a libpq string with

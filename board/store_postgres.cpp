@@ -1,16 +1,23 @@
 // The board in PostgreSQL, shared by any number of servers: each keeps a few connections and
-// no state of its own. A connection that fails is dropped and the request answered 503; the
-// next request connects afresh, so the server carries on by itself once the database is back.
+// no state of its own, and the runs each address sent in the last minute are counted in the
+// database, so the servers share that limit too. A connection that fails, or a statement that
+// gets no answer in time (a database that is down, frozen or cut off), is dropped and the
+// request answered 503; the next request connects afresh, so the server carries on by itself
+// once the database is back.
 #include "board/store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace board {
 namespace {
 
-const char Schema[] = "CREATE TABLE IF NOT EXISTS runs ("
+// Servers started together make the table one at a time, under a lock of the database's.
+const char Schema[] = "SELECT pg_advisory_lock(7105);"
+                      "CREATE TABLE IF NOT EXISTS runs ("
                       " id BIGSERIAL PRIMARY KEY,"
                       " digest TEXT NOT NULL UNIQUE,"
                       " name TEXT NOT NULL,"
@@ -20,7 +27,32 @@ const char Schema[] = "CREATE TABLE IF NOT EXISTS runs ("
                       " length_ms BIGINT NOT NULL,"
                       " submitted TEXT NOT NULL,"
                       " recording TEXT NOT NULL);"
-                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);";
+                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);"
+                      "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, score DESC, id);"
+                      "CREATE TABLE IF NOT EXISTS sends (address TEXT NOT NULL,"
+                      " at TIMESTAMPTZ NOT NULL);"
+                      "CREATE INDEX IF NOT EXISTS sends_by_address ON sends (address, at);"
+                      // One address's sends are counted under a lock of its own, so that two
+                      // servers counting at once cannot both take the last one.
+                      "CREATE OR REPLACE FUNCTION board_allow_send(who TEXT, most INTEGER)"
+                      " RETURNS BOOLEAN LANGUAGE plpgsql VOLATILE AS $$"
+                      " DECLARE sent INTEGER;"
+                      " BEGIN"
+                      "  PERFORM pg_advisory_xact_lock(7105, hashtext(who));"
+                      "  DELETE FROM sends WHERE address = who"
+                      "   AND at <= clock_timestamp() - interval '1 minute';"
+                      "  SELECT count(*) INTO sent FROM sends WHERE address = who;"
+                      "  IF sent >= most THEN RETURN FALSE; END IF;"
+                      "  INSERT INTO sends (address, at) VALUES (who, clock_timestamp());"
+                      "  IF random() < 0.001 THEN"
+                      "   DELETE FROM sends WHERE at <= clock_timestamp() - interval '1 minute';"
+                      "  END IF;"
+                      "  RETURN TRUE;"
+                      " END $$;"
+                      "SELECT pg_advisory_unlock(7105);";
+
+// The longest a statement, or a connection's start, may wait for the database.
+constexpr int AnswerSeconds = 3;
 
 const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted";
 
@@ -62,15 +94,9 @@ class PostgresStore : public Store {
         PGconn* conn = Connect();
         if (conn == nullptr) throw std::runtime_error("cannot reach the database: " + lastError_);
         PGresult* created = PQexec(conn, Schema);
-        bool ok = PQresultStatus(created) == PGRES_COMMAND_OK;
+        bool ok = PQresultStatus(created) == PGRES_TUPLES_OK;
         std::string why = PQerrorMessage(conn);
         PQclear(created);
-        if (!ok) {
-            // Servers started together may race to create the table: fine if it is there now.
-            PGresult* check = PQexec(conn, "SELECT 1 FROM runs LIMIT 1");
-            ok = PQresultStatus(check) == PGRES_TUPLES_OK;
-            PQclear(check);
-        }
         if (!ok) {
             PQfinish(conn);
             throw std::runtime_error("cannot create the board's table: " + why);
@@ -112,10 +138,11 @@ class PostgresStore : public Store {
     std::vector<StoredRun> Top(int limit) override {
         std::string count = std::to_string(limit);
         const char* values[] = {count.c_str()};
-        Result top =
-            Run((std::string("SELECT ") + Columns + " FROM runs ORDER BY score DESC, id LIMIT $1")
-                    .c_str(),
-                1, values);
+        Result top = Run((std::string("SELECT ") + Columns +
+                          " FROM runs r WHERE id = (SELECT b.id FROM runs b WHERE b.name = r.name"
+                          " ORDER BY b.score DESC, b.id LIMIT 1) ORDER BY score DESC, id LIMIT $1")
+                             .c_str(),
+                         1, values);
         std::vector<StoredRun> runs;
         for (int i = 0; i < top.Rows(); ++i)
             runs.push_back(ReadRun(top, i));
@@ -136,26 +163,46 @@ class PostgresStore : public Store {
 
     int64_t Place(const StoredRun& run) override {
         std::string score = std::to_string(run.score), id = std::to_string(run.id);
-        const char* values[] = {score.c_str(), id.c_str()};
-        Result place = Run("SELECT COUNT(*) FROM runs WHERE score > $1 OR (score = $1 AND id < $2)",
-                           2, values);
+        const char* values[] = {score.c_str(), id.c_str(), run.name.c_str()};
+        Result place = Run("SELECT COUNT(DISTINCT name) FROM runs WHERE name <> $3 AND "
+                           "(score > $1 OR (score = $1 AND id < $2))",
+                           3, values);
         return place.Integer(0, 0) + 1;
     }
 
-    bool Healthy() override {
+    bool Healthy(std::string& why) override {
         try {
             Result probe = Run("SELECT 1", 0, nullptr);
             return probe.Rows() == 1;
-        } catch (const Unavailable&) {
+        } catch (const Unavailable& fault) {
+            why = fault.what();
             return false;
         }
     }
 
+    std::optional<bool> AllowSend(const std::string& address, int perMinute) override {
+        std::string most = std::to_string(perMinute);
+        const char* values[] = {address.c_str(), most.c_str()};
+        Result allowed = Run("SELECT board_allow_send($1, $2)", 2, values);
+        return allowed.Rows() == 1 && allowed.Text(0, 0) == "t";
+    }
+
   private:
     PGconn* Connect() {
-        // The connection string's own settings win over these defaults, which come first.
-        const char* keys[] = {"connect_timeout", "options", "dbname", nullptr};
-        const char* values[] = {"3", "-c statement_timeout=10000", connection_.c_str(), nullptr};
+        // The connection string's own settings win over these defaults, which come first: a
+        // connection that gets no answer is given up on by this side, whatever the other does.
+        const char* keys[] = {"connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "options",
+                              "dbname",
+                              nullptr};
+        const char* values[] = {
+            "2",    "1", "5", "2", "2", "5000", "-c statement_timeout=10000", connection_.c_str(),
+            nullptr};
         PGconn* conn = PQconnectdbParams(keys, values, 1);
         if (PQstatus(conn) != CONNECTION_OK) {
             std::lock_guard<std::mutex> hold(lock_);
@@ -190,17 +237,51 @@ class PostgresStore : public Store {
             PQfinish(conn);
     }
 
-    // One statement with bound text values; a failed one drops its connection, since the
-    // database may have gone away under it.
+    // One statement with bound text values, sent and answered within AnswerSeconds; a failed
+    // or unanswered one drops its connection, since the database may have gone away under it.
     Result Run(const char* sql, int count, const char* const* values) {
         PGconn* conn = Acquire();
-        PGresult* raw = PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerSeconds);
+        auto fail = [conn](const std::string& why) {
+            PQfinish(conn);
+            throw Unavailable("the board's database " + why);
+        };
+        // Waits until the connection can go on, or the deadline.
+        auto wait = [&](short events) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd entry{PQsocket(conn), events, 0};
+            if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+                fail("did not answer within " + std::to_string(AnswerSeconds) + " s");
+        };
+        if (PQsetnonblocking(conn, 1) != 0 ||
+            !PQsendQueryParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0))
+            fail(std::string("cannot be reached: ") + PQerrorMessage(conn));
+        for (int flushed; (flushed = PQflush(conn)) != 0;) {
+            if (flushed < 0) fail(std::string("cannot be reached: ") + PQerrorMessage(conn));
+            wait(POLLIN | POLLOUT);
+            if (!PQconsumeInput(conn))
+                fail(std::string("cannot be reached: ") + PQerrorMessage(conn));
+        }
+        PGresult* raw = nullptr;
+        for (;;) {
+            while (PQisBusy(conn)) {
+                wait(POLLIN);
+                if (!PQconsumeInput(conn))
+                    fail(std::string("cannot be reached: ") + PQerrorMessage(conn));
+            }
+            PGresult* next = PQgetResult(conn);
+            if (next == nullptr) break;
+            if (raw == nullptr)
+                raw = next;
+            else
+                PQclear(next);
+        }
         ExecStatusType status = PQresultStatus(raw);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        if (raw == nullptr || (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)) {
             std::string why = PQerrorMessage(conn);
             PQclear(raw);
-            PQfinish(conn);
-            throw Unavailable("the board's database: " + why);
+            fail("failed: " + why);
         }
         Release(conn);
         return Result(raw);

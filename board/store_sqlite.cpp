@@ -1,8 +1,12 @@
 // The board in one SQLite file: one connection behind a lock, in WAL mode, so readers do not
-// wait for a writer and a crash leaves the last committed run.
+// wait for a writer and a crash leaves the last committed run. The file is watched: one that is
+// deleted or replaced under the board, or a disk that is full, makes the board refuse runs
+// (503) rather than keep them where they are lost.
 #include "board/store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <mutex>
 
@@ -19,7 +23,11 @@ const char Schema[] = "CREATE TABLE IF NOT EXISTS runs ("
                       " length_ms INTEGER NOT NULL,"
                       " submitted TEXT NOT NULL,"
                       " recording TEXT NOT NULL);"
-                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);";
+                      "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);"
+                      "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, score DESC, id);";
+
+// The free space below which the disk counts as full: a run and its journal need far less.
+constexpr uint64_t LeastFreeBytes = 1u << 20;
 
 class Statement {
   public:
@@ -73,7 +81,7 @@ StoredRun ReadRun(Statement& row) {
 
 class SqliteStore : public Store {
   public:
-    explicit SqliteStore(const std::string& path) {
+    explicit SqliteStore(const std::string& path) : path_(path) {
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
@@ -90,11 +98,30 @@ class SqliteStore : public Store {
             sqlite3_close(db_);
             throw std::runtime_error("cannot use " + path + ": " + why);
         }
+        struct stat file {};
+        if (stat(path.c_str(), &file) != 0) {
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot find " + path + " after opening it");
+        }
+        device_ = file.st_dev;
+        inode_ = file.st_ino;
+        std::string folder =
+            path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+        folder_ = folder.empty() ? "." : folder;
     }
     ~SqliteStore() override { sqlite3_close(db_); }
 
     int64_t Insert(const StoredRun& run, bool& added) override {
         std::lock_guard<std::mutex> hold(lock_);
+        std::string why;
+        if (!Usable(run.recording.size() * 4, why)) throw Unavailable(why);
+        int64_t id = InsertLocked(run, added);
+        // Deleted or replaced while it was written: the run is not where the next start finds it.
+        if (!Usable(0, why)) throw Unavailable(why);
+        return id;
+    }
+
+    int64_t InsertLocked(const StoredRun& run, bool& added) {
         Statement insert(db_,
                          "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, "
                          "submitted, recording) VALUES (?, ?, ?, ?, ?, ?, "
@@ -130,9 +157,10 @@ class SqliteStore : public Store {
 
     std::vector<StoredRun> Top(int limit) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement top(
-            db_, (std::string("SELECT ") + Columns + " FROM runs ORDER BY score DESC, id LIMIT ?")
-                     .c_str());
+        Statement top(db_, (std::string("SELECT ") + Columns +
+                            " FROM runs r WHERE id = (SELECT b.id FROM runs b WHERE b.name = r.name"
+                            " ORDER BY b.score DESC, b.id LIMIT 1) ORDER BY score DESC, id LIMIT ?")
+                               .c_str());
         top.Bind(1, limit);
         std::vector<StoredRun> runs;
         while (top.Step())
@@ -153,25 +181,51 @@ class SqliteStore : public Store {
 
     int64_t Place(const StoredRun& run) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement place(db_, "SELECT COUNT(*) FROM runs WHERE score > ? OR (score = ? AND id < ?)");
-        place.Bind(1, run.score);
+        Statement place(db_, "SELECT COUNT(DISTINCT name) FROM runs WHERE name <> ? AND "
+                             "(score > ? OR (score = ? AND id < ?))");
+        place.Bind(1, run.name);
         place.Bind(2, run.score);
-        place.Bind(3, run.id);
+        place.Bind(3, run.score);
+        place.Bind(4, run.id);
         place.Step();
         return place.Integer(0) + 1;
     }
 
-    bool Healthy() override {
+    bool Healthy(std::string& why) override {
         std::lock_guard<std::mutex> hold(lock_);
+        if (!Usable(0, why)) return false;
         try {
             Statement probe(db_, "SELECT COUNT(*) FROM runs");
             return probe.Step();
-        } catch (const Unavailable&) {
+        } catch (const Unavailable& fault) {
+            why = fault.what();
             return false;
         }
     }
 
   private:
+    // The file at the path is still the one open, and its disk has room for a run of this
+    // many bytes; otherwise why not.
+    bool Usable(uint64_t bytes, std::string& why) const {
+        struct stat file {};
+        if (stat(path_.c_str(), &file) != 0 || file.st_dev != device_ || file.st_ino != inode_) {
+            why = "the board's database " + path_ +
+                  " was deleted or replaced while the board ran: restart the board";
+            return false;
+        }
+        struct statvfs disk {};
+        if (statvfs(folder_.c_str(), &disk) == 0 &&
+            static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < LeastFreeBytes + bytes) {
+            why = "the disk of the board's database is full";
+            return false;
+        }
+        return true;
+    }
+
+    std::string path_;
+    std::string folder_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     sqlite3* db_ = nullptr;
     std::mutex lock_;
 };

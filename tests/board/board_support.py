@@ -50,17 +50,22 @@ class Recorder:
         for name in os.listdir(os.path.join(build, "data")):
             shutil.copy(os.path.join(build, "data", name), folder)
 
-    def record(self, script, seed_time="12:00:00.00"):
-        """Returns the recording's text and the list the run left behind."""
+    def record(self, script, seed_time="12:00:00.00", until_ms=None):
+        """Returns the recording's text and the list the run left behind; until_ms stops the
+        run there, as a runner does."""
         scores = os.path.join(self.folder, "scores.hgh")
         if os.path.exists(scores):
             os.remove(scores)
         with open(os.path.join(self.folder, "keys.txt"), "w") as f:
             f.write(script)
-        subprocess.run([self.runner, "--keys", "keys.txt", "--time", seed_time, "--record",
-                        "run.rec"], cwd=self.folder, check=True, capture_output=True)
+        until = ["--until", str(until_ms)] if until_ms is not None else []
+        p = subprocess.run([self.runner, "--keys", "keys.txt", "--time", seed_time, "--record",
+                            "run.rec", *until], cwd=self.folder, capture_output=True)
+        # A run stopped on time ends so (124), and may leave no list behind.
+        if p.returncode != (124 if until else 0):
+            raise RuntimeError(f"the runner ended with {p.returncode}: {p.stderr}")
         with open(os.path.join(self.folder, "run.rec")) as f:
-            return f.read(), read_list(scores)
+            return f.read(), read_list(scores) if os.path.exists(scores) else None
 
     def replay_list(self, text):
         """The list a playback by the runner leaves behind, and its exit code."""
@@ -103,8 +108,12 @@ class Board:
         self.log.seek(0)
         return self.log.read()
 
-    def request(self, method, path, body=None, content_type="text/plain", timeout=60):
-        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+    def request(self, method, path, body=None, content_type="text/plain", timeout=60,
+                source="127.0.0.1"):
+        """The answer's status and its JSON (or bytes), sent from the source address (any of
+        127/8 reaches the board)."""
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
+                                          source_address=(source, 0))
         headers = {"Content-Type": content_type} if body is not None else {}
         conn.request(method, path, body=body, headers=headers)
         response = conn.getresponse()
@@ -115,11 +124,16 @@ class Board:
         except ValueError:
             return response.status, data
 
-    def post(self, text, **params):
+    def post(self, text, source="127.0.0.1", **params):
         from urllib.parse import urlencode
         query = "?" + urlencode(params) if params else ""
         return self.request("POST", "/runs" + query,
-                            text.encode() if isinstance(text, str) else text)
+                            text.encode() if isinstance(text, str) else text, source=source)
+
+    def connect(self, source="127.0.0.1"):
+        """A raw connection to the board from the source address."""
+        return socket.create_connection(("127.0.0.1", self.port), timeout=30,
+                                        source_address=(source, 0))
 
     def stop(self):
         """SIGTERM, and the exit code."""

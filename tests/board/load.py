@@ -22,10 +22,25 @@ from board_support import Board, Postgres, Recorder, recording_script, seed_time
 
 
 def cpu_seconds(pid):
-    """User and system time of a process so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """User and system time so far of a process and the processes under it, those that ended
+    (the board's workers) included."""
+    stats = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            stats[int(entry)] = fields
+        except (ValueError, OSError):
+            pass
+    total, todo = 0, [pid]
+    while todo:
+        at = todo.pop()
+        fields = stats.get(at)
+        if fields is None:
+            continue
+        total += sum(int(x) for x in fields[11:15])
+        todo += [child for child, f in stats.items() if int(f[1]) == at]
+    return total / os.sysconf("SC_CLK_TCK")
 
 
 def main():
@@ -106,6 +121,7 @@ def main():
         for t in threads:
             t.join()
         elapsed = time.time() - started
+        time.sleep(0.3)  # the last workers are counted once they are waited for
         cpu = cpu_seconds(board.process.pid) - cpu_before
 
         if time.time() >= deadline:
