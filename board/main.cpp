@@ -22,6 +22,7 @@ namespace {
 struct Options {
     board::ServerSettings server;
     board::WorkerSettings workers;
+    int workerCount = 0;  // 0: one per core
     int addressShare = 0; // 0: half the workers, at least one
     std::string db = "board.sqlite";
     std::string data;
@@ -82,7 +83,7 @@ const platform::OptionRule<Options> Rules[] = {
      }},
     {"--workers", "N", "runs checked at once, each in a process of its own\n(default one per core)",
      [](Options& o, const char* value) {
-         return TakeNumber("--workers", value, 1, 1024, o.workers.workers);
+         return TakeNumber("--workers", value, 1, 1024, o.workerCount);
      }},
     {"--address-share", "N",
      "the most workers one address's runs hold at once (default half\n"
@@ -94,7 +95,7 @@ const platform::OptionRule<Options> Rules[] = {
      [](Options& o, const char* value) {
          return TakeNumber("--connections", value, 1, 900, o.server.connections.total);
      }},
-    {"--connections-per-address", "N", "open connections from one address (default 32)",
+    {"--connections-per-address", "N", "open connections from one address (default 64)",
      [](Options& o, const char* value) {
          return TakeNumber("--connections-per-address", value, 1, 900,
                            o.server.connections.perAddress);
@@ -167,8 +168,9 @@ int main(int argc, char** argv) {
         options.data =
             platform::os::FactsOfThisProcess("", "", "../share/quibbo-board/data").installedData;
     board::WorkerSettings& workers = options.workers;
-    if (workers.workers == 0)
-        workers.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers.workers = options.workerCount != 0
+                          ? options.workerCount
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     workers.addressShare = options.addressShare != 0
                                ? std::min(options.addressShare, workers.workers)
                                : std::max(1, workers.workers / 2);

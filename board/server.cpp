@@ -393,13 +393,16 @@ int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
 
     // A database that fails answers 503 with what to do; any other fault a plain 500.
     server.set_exception_handler(
-        [&board](const httplib::Request&, httplib::Response& res, std::exception_ptr fault) {
+        [&board](const httplib::Request& req, httplib::Response& res, std::exception_ptr fault) {
             try {
                 std::rethrow_exception(fault);
             } catch (const Unavailable& unavailable) {
-                board.Refused(res, Refusal::Database, 503,
-                              std::string(unavailable.what()) +
-                                  ": nothing was kept, send the run again later");
+                std::string why = unavailable.what();
+                if (req.method == "POST")
+                    board.Refused(res, Refusal::Database, 503,
+                                  why + ": nothing was kept, send the run again later");
+                else
+                    Refuse(res, 503, why + ": ask again later");
             } catch (...) {
                 Refuse(res, 500, "the board failed to answer");
             }

@@ -242,8 +242,13 @@ class PostgresStore : public Store {
     Result Run(const char* sql, int count, const char* const* values) {
         PGconn* conn = Acquire();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerSeconds);
-        auto fail = [conn](const std::string& why) {
+        auto fail = [conn](std::string why) {
             PQfinish(conn);
+            // libpq's messages run over lines; an answer and a log line keep to one.
+            for (char& c : why)
+                if (c == '\n' || c == '\t') c = ' ';
+            while (!why.empty() && why.back() == ' ')
+                why.pop_back();
             throw Unavailable("the board's database " + why);
         };
         // Waits until the connection can go on, or the deadline.

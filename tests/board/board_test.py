@@ -2,6 +2,8 @@
 quibbo-board serve over HTTP, with SQLite and with a PostgreSQL cluster of the test's own.
 Usage: board_test.py BUILD_DIR"""
 
+import http.server
+import json
 import re
 import os
 import shutil
@@ -281,6 +283,39 @@ class Submit(unittest.TestCase):
                            capture_output=True, text=True, timeout=30)
         self.assertEqual(p.returncode, 69, p.stdout + p.stderr)
         self.assertIn("cannot be reached", p.stderr)
+
+        # A hostile board's words reach the terminal without its control characters.
+        hostile = "\x1b]0;owned\x07 \x1b[2J gone\u009b31m"
+        answers = [(422, {"error": hostile}), (201, {"name": hostile, "place": hostile})]
+
+        class Hostile(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                self.rfile.read(int(self.headers["Content-Length"]))
+                status, body = answers.pop(0)
+                data = json.dumps(body).encode()
+                self.send_response(status)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+        server = http.server.HTTPServer(("127.0.0.1", 0), Hostile)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            for code in (65, 0):
+                with self.subTest(code=code):
+                    p = subprocess.run([program, "--submit", files["named"], "--board",
+                                        f"http://127.0.0.1:{server.server_port}"],
+                                       capture_output=True, timeout=30)
+                    out = p.stdout + p.stderr
+                    self.assertEqual(p.returncode, code, out)
+                    self.assertIn(b"owned", out)
+                    self.assertFalse(re.search(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]",
+                                               out), out)
+        finally:
+            server.shutdown()
+            server.server_close()
 
 
 if __name__ == "__main__":

@@ -82,6 +82,7 @@ def main():
         refused = []
         latencies = []
         unavailable = [0]
+        reasons = set()
         lock = threading.Lock()
         deadline = time.time() + args.deadline
         answered = [0]
@@ -101,6 +102,7 @@ def main():
                         kept[i] = body
                     elif status == 503:
                         unavailable[0] += 1
+                        reasons.add(body.get("error", "") if isinstance(body, dict) else "")
                     else:
                         refused.append((i, status, body))
                 if status == 503:
@@ -153,6 +155,8 @@ def main():
               f"clients in {elapsed:.2f} s, {per_core:.0f} runs checked per CPU second of the "
               f"server, 99th percentile answer {p99:.1f} ms, {unavailable[0]} answers 503, "
               f"{len(missing)} kept runs missing; a run lasts {mean_s:.0f} s of play on average")
+        for reason in sorted(reasons):
+            print("  answered 503:", reason)
         if args.figures:
             store = "PostgreSQL" if args.store == "postgres" else "SQLite"
             figures = [
