@@ -181,12 +181,7 @@ class Board {
             BoundedServer::CloseAfterAnswer(res);
             return Refused(res, Refusal::Request, 400, "score is a whole number of points");
         }
-        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
-            0) {
-            BoundedServer::CloseAfterAnswer(res);
-            return Refused(res, Refusal::Request, 415,
-                           "send the recording as text/plain, not as a form");
-        }
+        // The body is the recording whatever its type says: curl's --data-binary calls it a form.
         std::string body;
         if (!ReadBody(req, res, content, clock, body)) return;
         if (body.empty())
@@ -215,7 +210,7 @@ class Board {
         if (turn == CheckPool::Turn::Busy)
             return Refused(res, Refusal::Busy, 503,
                            "the board is busy checking other runs: send it again later");
-        if (turn == CheckPool::Turn::Stopping || Stopping)
+        if (turn == CheckPool::Turn::Stopping)
             return Refused(res, Refusal::Stopping, 503,
                            "the board is stopping: send the run again later");
         metrics_.Checked(std::chrono::duration<double>(Clock::now() - started).count());
@@ -276,8 +271,15 @@ class Board {
     void Health(httplib::Response& res) {
         BoundedServer::HandlerTime clock;
         std::string why;
-        bool up = store_.Healthy(why);
-        Json body{{"status", up ? "ok" : "database unusable"}, {"database", up}};
+        bool database = store_.Healthy(why);
+        bool workers = checks_.Alive();
+        if (database && !workers) why = "the board's workers have stopped: restart the board";
+        bool up = database && workers;
+        Json body{{"status", up         ? "ok"
+                             : database ? "workers stopped"
+                                        : "database unusable"},
+                  {"database", database},
+                  {"workers", workers}};
         if (!up) body["error"] = why;
         Answer(res, up ? 200 : 503, body);
     }

@@ -1,5 +1,7 @@
 #include "board/workers.h"
 
+#include "board/store.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -203,7 +205,7 @@ CheckPool::CheckPool(const WorkerSettings& settings, const ReleaseData& data)
 
 CheckPool::~CheckPool() {
     close(control_);
-    waitpid(spawner_, nullptr, 0);
+    if (spawner_ > 0) waitpid(spawner_, nullptr, 0);
 }
 
 CheckPool::Turn CheckPool::Check(const std::string& address, const std::string& text,
@@ -224,13 +226,26 @@ CheckPool::Turn CheckPool::Check(const std::string& address, const std::string& 
             return stopping_ ? Turn::Stopping : Turn::Busy;
         }
     }
+    // The worker goes back to the queue however the check ends.
+    struct Return {
+        CheckPool& pool;
+        const std::string& address;
+        ~Return() {
+            std::lock_guard<std::mutex> hold(pool.lock_);
+            ++pool.free_;
+            auto running = pool.running_.find(address);
+            if (--running->second == 0) pool.running_.erase(running);
+            pool.Dispatch();
+        }
+    } giveBack{*this, address};
     result = RunInWorker(text);
-    std::lock_guard<std::mutex> hold(lock_);
-    ++free_;
-    auto running = running_.find(address);
-    if (--running->second == 0) running_.erase(running);
-    Dispatch();
     return Turn::Checked;
+}
+
+bool CheckPool::Alive() {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    if (spawner_ > 0 && waitpid(spawner_, nullptr, WNOHANG) == spawner_) spawner_ = -1;
+    return spawner_ > 0;
 }
 
 // Gives free workers to the runs at the front of the addresses' queues, one address after
@@ -303,7 +318,7 @@ CheckedRun CheckPool::RunInWorker(const std::string& text) {
     close(ends[1]);
     if (!sent) {
         close(ends[0]);
-        throw std::runtime_error("the board's workers have stopped");
+        throw Unavailable("the board's workers have stopped");
     }
     // The worker's own limits end it; this is the board's last word on a worker that hangs.
     Clock::time_point deadline =

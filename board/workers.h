@@ -43,6 +43,8 @@ class CheckPool {
     void Stop();
     // Runs waiting for a worker now.
     size_t Waiting();
+    // False once the process the workers are forked from has ended: no run can be checked.
+    bool Alive();
     const WorkerSettings& Settings() const { return settings_; }
 
   private:

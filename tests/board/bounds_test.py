@@ -183,8 +183,9 @@ class Connections(unittest.TestCase):
             ("declared too large", head + "Content-Length: 314572800\r\n\r\n", 413),
             ("a body to a page that takes none", "GET /top HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde",
              404),
+            # Whatever its type, the body is read as the recording.
             ("a form", "POST /runs HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-             "Content-Length: 3\r\n\r\na=b", 415),
+             "Content-Length: 3\r\nConnection: close\r\n\r\na=b", 422),
             ("a bad request line", "NONSENSE\r\n\r\n", 400),
         ]
         for label, request, expected in cases:
@@ -220,6 +221,23 @@ class Checks(unittest.TestCase):
             status, run = board.post(NAMED)
             self.assertEqual((status, run["name"], run["score"]), (201, "Tester", NAMED_SCORE),
                              run)
+        finally:
+            self.assertEqual(board.stop(), 0)
+
+    def test_a_board_whose_workers_ended_says_so(self):
+        board = sqlite_board()
+        try:
+            self.assertEqual(board.request("GET", "/health")[0], 200)
+            spawner = subprocess.run(["ps", "-o", "pid=", "--ppid", str(board.process.pid)],
+                                     capture_output=True, text=True).stdout.split()
+            self.assertEqual(len(spawner), 1, spawner)
+            os.kill(int(spawner[0]), signal.SIGKILL)
+            time.sleep(0.2)
+            status, health = board.request("GET", "/health")
+            self.assertEqual((status, health["workers"]), (503, False), health)
+            status, body = board.post(NAMED)
+            self.assertEqual(status, 503, body)
+            self.assertIn("workers", body["error"])
         finally:
             self.assertEqual(board.stop(), 0)
 
