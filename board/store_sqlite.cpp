@@ -121,31 +121,6 @@ class SqliteStore : public Store {
         return id;
     }
 
-    int64_t InsertLocked(const StoredRun& run, bool& added) {
-        Statement insert(db_,
-                         "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, "
-                         "submitted, recording) VALUES (?, ?, ?, ?, ?, ?, "
-                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?) "
-                         "ON CONFLICT (digest) DO NOTHING RETURNING id");
-        insert.Bind(1, run.digest);
-        insert.Bind(2, run.name);
-        insert.Bind(3, run.score);
-        insert.Bind(4, run.level);
-        insert.Bind(5, run.rows);
-        insert.Bind(6, run.lengthMs);
-        insert.Bind(7, run.recording);
-        added = insert.Step();
-        if (added) {
-            int64_t id = insert.Integer(0);
-            insert.Step();
-            return id;
-        }
-        Statement find(db_, "SELECT id FROM runs WHERE digest = ?");
-        find.Bind(1, run.digest);
-        if (!find.Step()) throw Unavailable("the board's database lost a run it refused twice");
-        return find.Integer(0);
-    }
-
     std::optional<StoredRun> FindDigest(const std::string& digest) override {
         std::lock_guard<std::mutex> hold(lock_);
         Statement find(db_,
@@ -204,6 +179,32 @@ class SqliteStore : public Store {
     }
 
   private:
+    // The INSERT itself, with the lock held.
+    int64_t InsertLocked(const StoredRun& run, bool& added) {
+        Statement insert(db_,
+                         "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, "
+                         "submitted, recording) VALUES (?, ?, ?, ?, ?, ?, "
+                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?) "
+                         "ON CONFLICT (digest) DO NOTHING RETURNING id");
+        insert.Bind(1, run.digest);
+        insert.Bind(2, run.name);
+        insert.Bind(3, run.score);
+        insert.Bind(4, run.level);
+        insert.Bind(5, run.rows);
+        insert.Bind(6, run.lengthMs);
+        insert.Bind(7, run.recording);
+        added = insert.Step();
+        if (added) {
+            int64_t id = insert.Integer(0);
+            insert.Step();
+            return id;
+        }
+        Statement find(db_, "SELECT id FROM runs WHERE digest = ?");
+        find.Bind(1, run.digest);
+        if (!find.Step()) throw Unavailable("the board's database lost a run it refused twice");
+        return find.Integer(0);
+    }
+
     // The file at the path is still the one open, and its disk has room for a run of this
     // many bytes; otherwise why not.
     bool Usable(uint64_t bytes, std::string& why) const {
