@@ -138,13 +138,13 @@ class Connections(unittest.TestCase):
         time.sleep(1.5)  # the connections of other tests are gone
         held = [self.board.connect(source="127.0.0.2") for _ in range(4)]
         try:
-            time.sleep(0.2)  # the board has counted them
+            time.sleep(0.5)  # the board has counted them
             # The fifth from one address is refused at once, with a reason; others still come in.
             status, body = answer_of(self.board.connect(source="127.0.0.2"))
             self.assertEqual(status, 503)
             self.assertIn("too many connections", json.loads(body)["error"])
             held += [self.board.connect(source=f"127.0.0.{3 + i // 4}") for i in range(8)]
-            time.sleep(0.2)
+            time.sleep(0.5)
             status, _ = answer_of(self.board.connect(source="127.0.0.9"))
             self.assertEqual(status, 503)
         finally:
@@ -198,16 +198,20 @@ class Connections(unittest.TestCase):
                 self.assertLess(time.time() - started, 1.5)
 
     def test_every_log_line_has_the_address_and_its_own_time(self):
-        sock = self.board.connect(source="127.0.0.7")
-        sock.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n")
-        sock.recv(4096)
-        time.sleep(0.8)
-        sock.sendall(b"BAD\r\n\r\n")
-        status, _ = answer_of(sock)
-        self.assertEqual(status, 400)
-        line = [x for x in self.board.text().splitlines() if " 400 " in x and "127.0.0.7" in x]
-        self.assertTrue(line, self.board.text())
-        self.assertLess(float(re.search(r" 400 ([\d.]+)ms", line[-1]).group(1)), 500, line)
+        board = sqlite_board()  # one that waits long enough for the second request
+        try:
+            sock = board.connect(source="127.0.0.7")
+            sock.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n")
+            sock.recv(4096)
+            time.sleep(1)
+            sock.sendall(b"BAD\r\n\r\n")
+            status, _ = answer_of(sock)
+            self.assertEqual(status, 400)
+            line = [x for x in board.text().splitlines() if " 400 " in x and "127.0.0.7" in x]
+            self.assertTrue(line, board.text())
+            self.assertLess(float(re.search(r" 400 ([\d.]+)ms", line[-1]).group(1)), 500, line)
+        finally:
+            self.assertEqual(board.stop(), 0)
 
 
 class Checks(unittest.TestCase):
