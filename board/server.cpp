@@ -410,6 +410,9 @@ int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
             }
         });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // After a request that could not be read whole, the connection's bytes mean nothing.
+        if (res.status == 400 || res.status == 413 || res.status == 414)
+            BoundedServer::CloseAfterAnswer(res);
         if (!res.body.empty()) return;
         if (res.status == 413)
             Refuse(res, 413, "the request is larger than the board takes");

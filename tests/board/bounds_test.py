@@ -86,7 +86,7 @@ class Connections(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.board = sqlite_board("--request-seconds", "2", "--idle-seconds", "1",
+        cls.board = sqlite_board("--request-seconds", "2", "--idle-seconds", "2",
                                  "--connections-per-address", "4", "--connections", "12")
 
     @classmethod
@@ -105,7 +105,7 @@ class Connections(unittest.TestCase):
             ("slow headers", b"GET /top HTTP/1.1\r\nHost: x\r\n" + b"X" * 100, 2),
             ("slow body", b"POST /runs HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + b"Q" * 100, 2),
             # One that sends nothing is closed once it has waited its idle time.
-            ("silent", b"", 1),
+            ("silent", b"", 2),
         ]
         for label, text, bound in cases:
             with self.subTest(label):
@@ -135,7 +135,7 @@ class Connections(unittest.TestCase):
                         s.close()
 
     def test_connections_are_bounded_per_address_and_in_all(self):
-        time.sleep(1.5)  # the connections of other tests are gone
+        time.sleep(2.5)  # the connections of other tests are gone
         held = [self.board.connect(source="127.0.0.2") for _ in range(4)]
         try:
             time.sleep(0.5)  # the board has counted them
