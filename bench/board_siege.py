@@ -1,7 +1,8 @@
 """How long GET /health takes while the board is besieged: 100 connections that send nothing
 and 14 that send a byte every 3 s (each from an address of its own in 127/8, so that the
 per-address bound does not refuse them), and how many runs a second the board checks with one
-worker and with every core (the same 400 different recordings, sent by 32 clients).
+worker and with every core (the same 400 different recordings, sent by 32 clients to a fresh
+board, the best of three rounds).
 Usage: board_siege.py BUILD OUT.json"""
 
 import os
@@ -106,8 +107,9 @@ def main():
         runs = [recorder.record(recording_script(n, 2000 + (n * 7919) % 180000, name="Bot"),
                                 seed_time(n * 37))[0] for n in range(400)]
         cores = os.cpu_count() or 1
-        one = throughput(build, runs, 1)
-        every = throughput(build, runs, cores)
+        # The best of three rounds, each on a fresh board: the machine may be shared.
+        one = max(throughput(build, runs, 1) for _ in range(3))
+        every = max(throughput(build, runs, cores) for _ in range(3))
     finally:
         shutil.rmtree(temp, ignore_errors=True)
     print(f"board: /health {quiet[0]:.1f} ms alone, {besieged[0]:.1f} ms (slowest "
