@@ -126,8 +126,7 @@ the board is the one the playback produced.
 
 Options:
 )") + platform::OptionsHelp(std::span<const platform::OptionRule<Options>>(Rules), 27) +
-           R"(  --version              the program's version
-
+           platform::OptionHelpLines("--version", nullptr, "the program's version", 27) + R"(
 Requests: POST /runs (the recording as the body; name=NAME when the run's own list asked for
 no name), GET /top?limit=N, GET /runs/ID, GET /health, GET /metrics. One line a request goes
 to standard error. SIGTERM or SIGINT stop it cleanly. Exit code 0 after a stop, 1 when it

@@ -196,6 +196,9 @@ class Connections(unittest.TestCase):
                 status, body = answer_of(sock)
                 self.assertEqual(status, expected, body)
                 self.assertLess(time.time() - started, 1.5)
+        # Both refusals of size are counted as such.
+        status, metrics = self.board.request("GET", "/metrics")
+        self.assertIn('quibbo_board_runs_refused_total{reason="size"} 2\n', metrics.decode())
 
     def test_every_log_line_has_the_address_and_its_own_time(self):
         board = sqlite_board()  # one that waits long enough for the second request
