@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace board {
@@ -58,15 +60,36 @@ bool WaitFor(int sock, short events, Clock::time_point deadline) {
     }
 }
 
-// A connection's stream under the deadline of the request it is on, and its bound of bytes.
+// An address and port as text, for the logs and the limits.
+bool AddressText(const sockaddr_storage& addr, std::string& address, int& port) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&addr);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&addr);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    } else {
+        return false;
+    }
+    address = text;
+    return true;
+}
+
+// A connection's stream under the deadline of the request it is on, and its bounds of bytes:
+// the request line and headers may be headerLimit, the whole request byteLimit.
 class DeadlineStream : public httplib::Stream {
   public:
-    DeadlineStream(int sock, std::string address, int port, size_t byteLimit)
-        : sock_(sock), address_(std::move(address)), port_(port), byteLimit_(byteLimit) {}
+    DeadlineStream(int sock, std::string address, int port, size_t byteLimit, size_t headerLimit)
+        : sock_(sock), address_(std::move(address)), port_(port), byteLimit_(byteLimit),
+          headerLimit_(headerLimit) {}
 
     void StartRequest(Clock::time_point deadline) {
         deadline_ = deadline;
-        readBytes_ = 0;
+        consumed_ = 0;
+        body_ = false;
     }
     void Hold() {
         left_ = deadline_ - Clock::now();
@@ -76,18 +99,32 @@ class DeadlineStream : public httplib::Stream {
         if (held_) deadline_ = Clock::now() + left_;
         held_ = false;
     }
+    // From now on the request's body is read, under the bound of the whole request.
+    void ReadingBody() { body_ = true; }
+    // True when bytes of a next request have come already.
+    bool Buffered() const { return begin_ < end_; }
 
-    bool is_readable() const override { return !held_ && WaitFor(sock_, POLLIN, deadline_); }
+    bool is_readable() const override {
+        return !held_ && (Buffered() || WaitFor(sock_, POLLIN, deadline_));
+    }
     bool is_writable() const override { return WaitFor(sock_, POLLOUT, deadline_); }
     ssize_t read(char* ptr, size_t size) override {
-        if (readBytes_ >= byteLimit_ || !is_readable()) return -1;
-        size = std::min(size, byteLimit_ - readBytes_);
-        ssize_t got;
-        do {
-            got = recv(sock_, ptr, size, 0);
-        } while (got < 0 && errno == EINTR);
-        if (got > 0) readBytes_ += static_cast<size_t>(got);
-        return got;
+        size_t limit = body_ ? byteLimit_ : headerLimit_;
+        if (consumed_ >= limit || !is_readable()) return -1;
+        if (!Buffered()) {
+            ssize_t got;
+            do {
+                got = recv(sock_, buffer_, sizeof buffer_, 0);
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) return got;
+            begin_ = 0;
+            end_ = static_cast<size_t>(got);
+        }
+        size_t n = std::min({size, limit - consumed_, end_ - begin_});
+        std::memcpy(ptr, buffer_ + begin_, n);
+        begin_ += n;
+        consumed_ += n;
+        return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable()) return -1;
@@ -106,18 +143,8 @@ class DeadlineStream : public httplib::Stream {
         socklen_t length = sizeof addr;
         ip.clear();
         port = 0;
-        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
-            char text[INET6_ADDRSTRLEN] = "";
-            const void* where =
-                addr.ss_family == AF_INET6
-                    ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr)
-                    : &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr;
-            inet_ntop(addr.ss_family, where, text, sizeof text);
-            ip = text;
-            port =
-                ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                                                 : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-        }
+        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            AddressText(addr, ip, port);
     }
     socket_t socket() const override { return sock_; }
 
@@ -126,7 +153,11 @@ class DeadlineStream : public httplib::Stream {
     std::string address_;
     int port_;
     size_t byteLimit_;
-    size_t readBytes_ = 0;
+    size_t headerLimit_;
+    size_t consumed_ = 0; // of this request
+    bool body_ = false;
+    char buffer_[4096];
+    size_t begin_ = 0, end_ = 0;
     Clock::time_point deadline_;
     Clock::duration left_{};
     bool held_ = false;
@@ -141,21 +172,8 @@ thread_local bool CloseAfter = false;
 bool PeerAddress(int sock, std::string& address, int& port) {
     sockaddr_storage addr{};
     socklen_t length = sizeof addr;
-    if (getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &length) != 0) return false;
-    char text[INET6_ADDRSTRLEN] = "";
-    if (addr.ss_family == AF_INET) {
-        auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
-        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-        port = ntohs(v4->sin_port);
-    } else if (addr.ss_family == AF_INET6) {
-        auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
-        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-        port = ntohs(v6->sin6_port);
-    } else {
-        return false;
-    }
-    address = text;
-    return true;
+    return getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0 &&
+           AddressText(addr, address, port);
 }
 
 // Closes after the answer has gone: what the sender still sends (up to what one request may
@@ -223,10 +241,12 @@ BoundedServer::HandlerTime::~HandlerTime() {
 
 void BoundedServer::HandlerTime::Reading(bool on) {
     if (Current == nullptr) return;
-    if (on)
+    if (on) {
+        Current->ReadingBody();
         Current->Resume();
-    else
+    } else {
         Current->Hold();
+    }
 }
 
 bool BoundedServer::Admit(const std::string& address) {
@@ -259,7 +279,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         RefuseConnection(sock, address);
         return false;
     }
-    DeadlineStream stream(sock, address, port, limits_.requestBytes);
+    DeadlineStream stream(sock, address, port, limits_.requestBytes, limits_.headerBytes);
     Current = &stream;
     CurrentAddress = address;
     auto idle = std::chrono::microseconds(static_cast<int64_t>(limits_.idleSeconds * 1e6));
@@ -268,7 +288,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     for (size_t left = limits_.keepAliveRequests; left > 0 && !stopping_; --left) {
         // Waiting for the request's first byte, a slice at a time so that a stop ends it.
         Clock::time_point until = Clock::now() + idle;
-        bool ready = false;
+        bool ready = stream.Buffered();
         while (!ready && !stopping_ && Clock::now() < until)
             ready = WaitFor(sock, POLLIN,
                             std::min(until, Clock::now() + std::chrono::milliseconds(100)));

@@ -17,11 +17,12 @@
 namespace board {
 
 struct ConnectionLimits {
-    double requestSeconds = 10; // reading a request and writing its answer, together
-    double idleSeconds = 5;     // waiting for a connection's first or next request
-    int perAddress = 64;        // open connections from one address
-    int total = 512;            // open connections in all
-    size_t requestBytes = 0;    // the most one request may send, headers and framing included
+    double requestSeconds = 10;     // reading a request and writing its answer, together
+    double idleSeconds = 5;         // waiting for a connection's first or next request
+    int perAddress = 64;            // open connections from one address
+    int total = 512;                // open connections in all
+    size_t requestBytes = 0;        // the most one request may send, headers and framing included
+    size_t headerBytes = 64u << 10; // the most its request line and headers may be
     size_t keepAliveRequests = 100;
 };
 

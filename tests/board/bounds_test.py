@@ -187,6 +187,8 @@ class Connections(unittest.TestCase):
             ("a form", "POST /runs HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
              "Content-Length: 3\r\nConnection: close\r\n\r\na=b", 422),
             ("a bad request line", "NONSENSE\r\n\r\n", 400),
+            ("headers without end", "GET /top HTTP/1.1\r\n" + ("X-Pad: " + "a" * 4000 + "\r\n") * 20,
+             400),
         ]
         for label, request, expected in cases:
             with self.subTest(label):
@@ -205,7 +207,9 @@ class Connections(unittest.TestCase):
         try:
             sock = board.connect(source="127.0.0.7")
             sock.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n")
-            sock.recv(4096)
+            first = b""
+            while not first.endswith(b"}"):  # the whole first answer, its JSON body last
+                first += sock.recv(4096)
             time.sleep(1)
             sock.sendall(b"BAD\r\n\r\n")
             status, _ = answer_of(sock)
