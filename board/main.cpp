@@ -77,7 +77,7 @@ const platform::OptionRule<Options> Rules[] = {
      [](Options& o, const char* value) {
          return TakeNumber("--runs-per-minute", value, 1, 1000000, o.server.runsPerMinute);
      }},
-    {"--check-seconds", "S", "the CPU time one check may take (default 10)",
+    {"--check-seconds", "S", "the time one check may take (default 10)",
      [](Options& o, const char* value) {
          return TakeNumber("--check-seconds", value, 1, 3600, o.workers.limits.maxCheckSeconds);
      }},
