@@ -218,6 +218,10 @@ BoundedServer::BoundedServer(const ConnectionLimits& limits) : limits_(limits) {
     });
 }
 
+bool BoundedServer::WidenBacklog() {
+    return ::listen(svr_sock_, SOMAXCONN) == 0;
+}
+
 const std::string& BoundedServer::RequestAddress() {
     return CurrentAddress;
 }

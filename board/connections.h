@@ -32,6 +32,10 @@ class BoundedServer : public httplib::Server {
   public:
     explicit BoundedServer(const ConnectionLimits& limits);
 
+    // After binding: lets the system hold a burst of new connections for the accepting thread,
+    // instead of the few the HTTP library asks for, which drop the rest of a burst.
+    bool WidenBacklog();
+
     // Ends the connections waiting for a request, for a stop.
     void EndIdleConnections() { stopping_ = true; }
 

@@ -91,6 +91,10 @@ const platform::OptionRule<Options> Rules[] = {
      [](Options& o, const char* value) {
          return TakeNumber("--address-share", value, 1, 1024, o.addressShare);
      }},
+    {"--queue-seconds", "S", "the longest a run waits for a worker (default 20)",
+     [](Options& o, const char* value) {
+         return TakeNumber("--queue-seconds", value, 1, 600, o.workers.queueSeconds);
+     }},
     {"--connections", "N", "open connections in all (default 512)",
      [](Options& o, const char* value) {
          return TakeNumber("--connections", value, 1, 900, o.server.connections.total);

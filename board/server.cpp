@@ -484,6 +484,7 @@ int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
                            : std::strerror(errno != 0 ? errno : EINVAL));
         return taken ? PortInUse : 1;
     }
+    server.WidenBacklog();
     std::thread stopper(WaitForStop, std::ref(server), std::ref(checks));
     std::fprintf(stderr, "quibbo-board: %d workers check runs, at most %d for one address\n",
                  checks.Settings().workers, checks.Settings().addressShare);

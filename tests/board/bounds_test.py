@@ -8,6 +8,7 @@ import http.client
 import json
 import os
 import re
+import selectors
 import shutil
 import signal
 import socket
@@ -67,6 +68,39 @@ def answer_of(sock, timeout=10):
     if not data.startswith(b"HTTP/1.1 "):
         return None, data
     return int(data[9:12]), data.split(b"\r\n\r\n", 1)[-1]
+
+
+def post_request(text):
+    """A POST /runs of the recording, as bytes, that closes its connection after the answer."""
+    body = text.encode()
+    return ("POST /runs HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+            f"Content-Length: {len(body)}\r\nConnection: close\r\n\r\n").encode() + body
+
+
+def answers_in_order(socks, timeout=60):
+    """(socket, status) for each raw connection, in the order their answers ended."""
+    chooser = selectors.DefaultSelector()
+    data = {}
+    for sock in socks:
+        sock.setblocking(False)
+        chooser.register(sock, selectors.EVENT_READ)
+        data[sock] = b""
+    done = []
+    deadline = time.time() + timeout
+    while len(done) < len(socks) and time.time() < deadline:
+        for key, _ in chooser.select(timeout=1):
+            try:
+                got = key.fileobj.recv(65536)
+            except ConnectionResetError:
+                got = b""
+            data[key.fileobj] += got
+            if not got:
+                chooser.unregister(key.fileobj)
+                key.fileobj.close()
+                text = data[key.fileobj]
+                done.append((key.fileobj, int(text[9:12]) if text.startswith(b"HTTP/1.1 ")
+                             else None))
+    return done
 
 
 def closed_after(sock, limit):
@@ -235,6 +269,23 @@ class Checks(unittest.TestCase):
         finally:
             self.assertEqual(board.stop(), 0)
 
+    def test_a_run_that_waits_too_long_for_a_worker_is_told_to_come_back(self):
+        board = sqlite_board("--workers", "1", "--queue-seconds", "1", "--runs-per-minute", "1000")
+        request = post_request(LONG)
+        try:
+            # Far more than one worker checks in a second, sent at once from addresses of their
+            # own, so that each is checked before the first is kept.
+            socks = [board.connect(source=f"127.0.3.{i}") for i in range(150)]
+            for sock in socks:
+                sock.sendall(request)
+            answers = [answer_of(sock, 30) for sock in socks]
+            busy = [json.loads(body) for status, body in answers if status == 503]
+            self.assertTrue(busy, [status for status, _ in answers])
+            self.assertIn("busy", busy[0]["error"])
+            self.assertTrue(any(status in (200, 201) for status, _ in answers))
+        finally:
+            self.assertEqual(board.stop(), 0)
+
     def test_a_board_whose_workers_ended_says_so(self):
         board = sqlite_board()
         try:
@@ -254,28 +305,21 @@ class Checks(unittest.TestCase):
 
     def test_one_address_waits_behind_itself_never_in_front_of_another(self):
         board = sqlite_board("--workers", "2", "--address-share", "1", "--runs-per-minute", "100")
-        finished = []
-        lock = threading.Lock()
-
-        def send(source, label, text):
-            status, body = board.post(text, source=source)
-            with lock:
-                finished.append((label, status))
         try:
-            # Sent at once, the same run is checked as often, one after another.
-            flood = [threading.Thread(target=send, args=("127.0.0.2", "flood", LONG))
-                     for _ in range(24)]
-            for t in flood:
-                t.start()
+            # One address sends the same run 24 times at once, so that each is checked, one
+            # after another; another address sends one run just after.
+            flood = [board.connect(source="127.0.0.2") for _ in range(24)]
+            other = board.connect(source="127.0.0.3")
+            for sock in flood:
+                sock.sendall(post_request(LONG))
             time.sleep(0.05)
-            other = threading.Thread(target=send, args=("127.0.0.3", "other", NAMED))
-            other.start()
-            for t in flood + [other]:
-                t.join()
-            labels = [label for label, _ in finished]
-            self.assertTrue(all(status in (200, 201) for _, status in finished), finished)
+            other.sendall(post_request(NAMED))
+            order = [("other" if sock is other else "flood", status)
+                     for sock, status in answers_in_order(flood + [other])]
+            self.assertTrue(all(status in (200, 201) for _, status in order), order)
             # The flood holds one worker; the other sender takes the second at once.
-            self.assertLess(labels.index("other"), 12, labels)
+            labels = [label for label, _ in order]
+            self.assertLess(labels.index("other"), 8, labels)
             status, metrics = board.request("GET", "/metrics")
             self.assertEqual(status, 200)
             metrics = metrics.decode()
