@@ -301,7 +301,12 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         CloseAfter = false;
         stream.StartRequest(CurrentStart + whole);
         bool closed = false;
-        ok = process_request(stream, left == 1 || stopping_, closed, nullptr);
+        try {
+            ok = process_request(stream, left == 1 || stopping_, closed, nullptr);
+        } catch (...) {
+            // A fault outside the handlers (memory) ends this connection, not the board.
+            ok = false;
+        }
         if (!ok || closed || CloseAfter) break;
     }
     Current = nullptr;

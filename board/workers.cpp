@@ -104,6 +104,9 @@ bool ReadAll(int fd, std::string& bytes, size_t limit, Clock::time_point deadlin
     }
 }
 
+// What the process the workers are forked from answers when it cannot fork one.
+const std::string NoWorker = "{\"no worker\": true}";
+
 // One worker: reads the recording, checks it, writes what it found, and ends.
 [[noreturn]] void RunWorker(int fd, const WorkerSettings& settings, const ReleaseData& data) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -155,6 +158,8 @@ bool ReadAll(int fd, std::string& bytes, size_t limit, Clock::time_point deadlin
             close(control);
             RunWorker(fd, settings, data);
         }
+        // No worker: the server hears so, and says the board is busy rather than the run bad.
+        if (pid < 0) WriteAll(fd, NoWorker, Clock::now() + std::chrono::seconds(1));
         close(fd);
         if (pid > 0) workers[pid] = true;
     }
@@ -325,11 +330,12 @@ CheckedRun CheckPool::RunInWorker(const std::string& text) {
         Clock::now() +
         std::chrono::seconds(static_cast<int64_t>(settings_.limits.maxCheckSeconds * 3) + 10);
     std::string answer;
-    bool ok = WriteAll(ends[0], text, deadline);
+    bool wrote = WriteAll(ends[0], text, deadline);
     shutdown(ends[0], SHUT_WR);
-    ok = ok && ReadAll(ends[0], answer, 16u << 20, deadline);
+    bool read = ReadAll(ends[0], answer, 16u << 20, deadline);
     close(ends[0]);
-    if (!ok || answer.empty()) return failed;
+    if (answer == NoWorker) throw Unavailable("the board cannot start a worker now");
+    if (!wrote || !read || answer.empty()) return failed;
     Json in = Json::parse(answer, nullptr, false);
     try {
         return FromJson(in);
