@@ -242,7 +242,9 @@ class PostgresStore : public Store {
     Result Run(const char* sql, int count, const char* const* values) {
         PGconn* conn = Acquire();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerSeconds);
-        auto fail = [conn](std::string why) {
+        PGresult* raw = nullptr; // the statement's result, once it came
+        auto fail = [conn, &raw](std::string why) {
+            PQclear(raw);
             PQfinish(conn);
             // libpq's messages run over lines; an answer and a log line keep to one.
             for (char& c : why)
@@ -268,7 +270,6 @@ class PostgresStore : public Store {
             if (!PQconsumeInput(conn))
                 fail(std::string("cannot be reached: ") + PQerrorMessage(conn));
         }
-        PGresult* raw = nullptr;
         for (;;) {
             while (PQisBusy(conn)) {
                 wait(POLLIN);
@@ -283,11 +284,8 @@ class PostgresStore : public Store {
                 PQclear(next);
         }
         ExecStatusType status = PQresultStatus(raw);
-        if (raw == nullptr || (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)) {
-            std::string why = PQerrorMessage(conn);
-            PQclear(raw);
-            fail("failed: " + why);
-        }
+        if (raw == nullptr || (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK))
+            fail(std::string("failed: ") + PQerrorMessage(conn));
         Release(conn);
         return Result(raw);
     }

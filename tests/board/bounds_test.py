@@ -271,18 +271,20 @@ class Checks(unittest.TestCase):
 
     def test_a_run_that_waits_too_long_for_a_worker_is_told_to_come_back(self):
         board = sqlite_board("--workers", "1", "--queue-seconds", "1", "--runs-per-minute", "1000")
-        request = post_request(LONG)
+        # Far more runs than one worker checks in a second, each another (at another time of
+        # day, so that its pieces differ and it is refused, after a check all the same).
+        runs = [re.sub(r"\ntime \S+\n", f"\ntime {seed_time(1000 + i)}\n", LONG, count=1)
+                for i in range(150)]
+        self.assertEqual(len(set(runs)), 150)
         try:
-            # Far more than one worker checks in a second, sent at once from addresses of their
-            # own, so that each is checked before the first is kept.
             socks = [board.connect(source=f"127.0.3.{i}") for i in range(150)]
-            for sock in socks:
-                sock.sendall(request)
-            answers = [answer_of(sock, 30) for sock in socks]
+            for sock, run in zip(socks, runs):
+                sock.sendall(post_request(run))
+            answers = [answer_of(sock, 60) for sock in socks]
             busy = [json.loads(body) for status, body in answers if status == 503]
             self.assertTrue(busy, [status for status, _ in answers])
             self.assertIn("busy", busy[0]["error"])
-            self.assertTrue(any(status in (200, 201) for status, _ in answers))
+            self.assertTrue(any(status in (200, 201, 422) for status, _ in answers))
         finally:
             self.assertEqual(board.stop(), 0)
 
