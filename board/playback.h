@@ -43,8 +43,8 @@ struct CheckedRun {
 };
 
 // Plays a recording's text through and says what it played. The headless machine is one per
-// process and reset at the start of each check, so the checks of one process take turns (the
-// server holds a lock) and a check in a process of its own (a forked worker) needs nothing but
+// process and reset at the start of each check, so the checks of one process take turns; the
+// server runs each in a worker process of its own (board/workers.h), which needs nothing but
 // this call: it reads only the release's data files and writes no file.
 CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
                           const CheckLimits& limits);
