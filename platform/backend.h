@@ -102,6 +102,11 @@ uint64_t FirstClockUnits();
 void SplitTimeOfDay(uint64_t centiseconds, uint8_t& hour, uint8_t& minute, uint8_t& second,
                     uint8_t& hundredths);
 
+// Makes GetTimeOfDay report this time (hundredths of a second since midnight) in place of the
+// backend's clock, as a PC's clock set by hand: a daily run's seed (platform/host/daily.h).
+// ResetPc gives the answer back to the backend.
+void FixTimeOfDay(uint32_t centiseconds);
+
 // Makes RandomBelow return these values first, in order, before the generator goes on;
 // scripted runs choose their pieces this way.
 void ForceRandomValues(const uint16_t* values, uint16_t count);

@@ -30,11 +30,12 @@ const std::string PcFolder = "platform/pc/";
 const std::string ContractHeader = "platform/backend.h";
 
 // Pure code that programs without a file service read: the recording's text format (the fuzzer's
-// and the board's) and what it stands on. Of the tree it includes only these, the contract's
-// types, the limits and the generated version; its files are recording_files', which may reach
-// the system.
-const std::set<std::string> PureModules = {"platform/host/data_files", "platform/host/recording",
-                                           "platform/host/sha256", "platform/host/text_numbers"};
+// and the board's) and what it stands on, the day of a daily run among it. Of the tree it
+// includes only these, the contract's types, the limits and the generated version; its files
+// are recording_files', which may reach the system.
+const std::set<std::string> PureModules = {"platform/host/daily", "platform/host/data_files",
+                                           "platform/host/recording", "platform/host/sha256",
+                                           "platform/host/text_numbers"};
 const std::set<std::string> PureMayAlsoUse = {"platform/backend", "platform/host/limits",
                                               "platform/host/version"};
 

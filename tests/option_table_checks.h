@@ -39,8 +39,11 @@ RefusalsOfEachOption(std::span<const platform::OptionRule<Settings>> rules,
             continue;
         }
         std::string needs = "option '" + name + "' needs " + rule.argument;
-        refusals.push_back({{name}, needs});
-        refusals.push_back({{before, name}, needs});
+        // A value in brackets may be left out, but not given empty.
+        if (rule.argument[0] != '[') {
+            refusals.push_back({{name}, needs});
+            refusals.push_back({{before, name}, needs});
+        }
         refusals.push_back({{name + "="}, needs + ", not an empty one"});
         refusals.push_back({{name, ""}, needs + ", not an empty one"});
     }

@@ -51,6 +51,12 @@ const std::map<std::string, Effect> Effects = {
           o.timeGiven = true;
           o.time = {8, 15, 42, 50};
       }}},
+    {"--daily",
+     {"2024-02-29",
+      [](RunnerOptions& o) {
+          o.daily = true;
+          o.day = {2024, 2, 29};
+      }}},
     {"--free-memory",
      {"4294967295",
       [](RunnerOptions& o) {
@@ -160,10 +166,14 @@ TEST(RunnerOptions, EveryMisuseIsRefusedWithWhy) {
         {{"--fail", "open:scores.hgh:5:0"}, "--fail: N counts from 1, not \"0\""},
         {{"--replay", "r", "--keys", "k"},
          "--replay takes its input from the recording: not with --keys, --pieces, --time, "
-         "--free-memory, --fail or --record"},
+         "--daily, --free-memory, --fail or --record"},
         {{"--record", "a", "--replay", "r"},
          "--replay takes its input from the recording: not with --keys, --pieces, --time, "
-         "--free-memory, --fail or --record"},
+         "--daily, --free-memory, --fail or --record"},
+        {{"--daily", "2027-01-04", "--pieces", "1"},
+         "--daily plays the day's pieces: not with --time or --pieces"},
+        {{"--daily", "2027-02-29"},
+         "--daily takes a day of the calendar, YYYY-MM-DD, not \"2027-02-29\""},
         {{"--record", "r", "--pieces", "1"},
          "--record keeps only what the program takes from outside: not with --pieces, "
          "--free-memory or --fail"},

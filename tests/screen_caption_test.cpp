@@ -1,6 +1,8 @@
 // The window's caption around the game's screens, followed from how the game asks for keys.
 #include "platform/host/screen_caption.h"
 
+#include "platform/host/daily.h"
+
 #include "platform/headless/headless.h"
 #include "platform/pc/interrupts.h"
 
@@ -58,6 +60,21 @@ TEST(ScreenCaption, NameEntryAsksForANameAndAGameWithoutAPlaceLeavesItsScoreUnti
     platform::ResetScreenCaption();
     EXPECT_EQ(platform::ScreenCaption(), "QUIBBO");
     platform::WatchScore(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScreenCaption, ADailyRunSaysWhoseDayItIs) {
+    platform::headless::Reset();
+    platform::StartDailyRun(platform::TodayInUtc());
+    EXPECT_EQ(platform::ScreenCaption(),
+              "QUIBBO - today's game, " + platform::FormatDay(platform::TodayInUtc()));
+    platform::StartDailyRun(platform::Day{2000, 1, 1});
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO - the game of 2000-01-01");
+    platform::headless::Reset();
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO") << "a fresh start is an ordinary run";
 }
 
 } // namespace

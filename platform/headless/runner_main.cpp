@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/script.h"
+#include "platform/host/daily.h"
 #include "platform/host/limits.h"
 #include "platform/host/recorded_run.h"
 #include "platform/host/video_run.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     if (options.timeGiven)
         platform::headless::SetTimeOfDay(options.time.hour, options.time.minute,
                                          options.time.second, options.time.hundredths);
+    if (options.daily) platform::StartDailyRun(options.day);
     if (options.memoryGiven) platform::headless::SetFreeMemory(options.freeMemory);
     for (const platform::headless::RunnerOptions::Fault& fault : options.faults)
         if (!platform::headless::InjectFault(fault.operation, fault.file.c_str(), fault.error,

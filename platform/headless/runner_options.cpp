@@ -114,6 +114,15 @@ const platform::OptionRule<Options> Rules[] = {
          o.timeGiven = true;
          return "";
      }},
+    {"--daily", "YYYY-MM-DD",
+     "play the day's game: the program reads the day's time of day, the\n"
+     "same for every player of that day",
+     [](Options& o, const char* value) -> std::string {
+         if (!platform::ParseDay(value, o.day))
+             return "--daily takes a day of the calendar, YYYY-MM-DD, not " + Quoted(value);
+         o.daily = true;
+         return "";
+     }},
     {"--free-memory", "BYTES", "the largest free heap block the platform reports",
      [](Options& o, const char* value) -> std::string {
          uint64_t bytes = 0;
@@ -208,10 +217,14 @@ bool ReadRunnerOptions(int argc, const char* const* argv, RunnerOptions& options
                        std::string& error) {
     if (!platform::ReadOptions(RunnerOptionTable(), argc, argv, options, error)) return false;
     if (!options.replay.empty() &&
-        (!options.keys.empty() || !options.pieces.empty() || options.timeGiven ||
+        (!options.keys.empty() || !options.pieces.empty() || options.timeGiven || options.daily ||
          options.memoryGiven || !options.faults.empty() || !options.record.empty())) {
         error = "--replay takes its input from the recording: not with --keys, --pieces, --time, "
-                "--free-memory, --fail or --record";
+                "--daily, --free-memory, --fail or --record";
+        return false;
+    }
+    if (options.daily && (options.timeGiven || !options.pieces.empty())) {
+        error = "--daily plays the day's pieces: not with --time or --pieces";
         return false;
     }
     if (!options.record.empty() &&

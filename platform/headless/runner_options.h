@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/headless/file_faults.h"
+#include "platform/host/daily.h"
 #include "platform/host/options.h"
 #include "platform/host/text_numbers.h"
 
@@ -33,6 +34,8 @@ struct RunnerOptions {
     std::vector<uint8_t> pieces; // piece kinds the random source gives first
     bool timeGiven = false;
     platform::ClockTime time{12, 0, 0, 0};
+    bool daily = false; // --daily: the day's game, on the day of day
+    platform::Day day;
     bool memoryGiven = false;
     uint32_t freeMemory = 0;
     std::vector<Shot> shots;

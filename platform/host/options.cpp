@@ -26,6 +26,10 @@ bool TakeOptionValue(int argc, const char* const* argv, int& index, const char* 
         error = std::string("option '") + name + "' takes no value";
         return false;
     }
+    if (value == nullptr && argument[0] == '[') {
+        if (index + 1 == argc || argv[index + 1][0] == '-') return true;
+        value = argv[++index];
+    }
     if (value == nullptr) {
         if (index + 1 == argc) {
             error = std::string("option '") + name + "' needs " + argument;

@@ -12,11 +12,14 @@ namespace platform {
 
 // One option of a program's table.
 template <typename Settings> struct OptionRule {
-    const char* name;     // with its two dashes
-    const char* argument; // what its value names in --help ("FILE"); nullptr when it takes none
-    const char* help;     // its text in --help; each '\n' goes on in a line under the first
-    // Takes the option into the settings; value is nullptr for an option without one, and
-    // never empty for one with. Returns why the value cannot be used, or an empty text.
+    const char* name; // with its two dashes
+    // What its value names in --help ("FILE"); nullptr when it takes none. In brackets
+    // ("[DATE]") the value may be left out: it is the next word unless that starts with '-'.
+    const char* argument;
+    const char* help; // its text in --help; each '\n' goes on in a line under the first
+    // Takes the option into the settings; value is nullptr for an option without one (or whose
+    // value was left out), and never empty for one with. Returns why the value cannot be used, or
+    // an empty text.
     std::string (*apply)(Settings& settings, const char* value);
     const char* letter = nullptr; // "-h": the same option as one letter; nullptr for none
 };
@@ -29,7 +32,8 @@ std::string OptionName(const char* word);
 std::string UnknownWordError(const char* word, const std::string& name);
 
 // Takes the value of the option in argv[index] that the rule (name, argument) reads: after its
-// '=', or the next word, moving index past it; nullptr for an option without one. Returns false
+// '=', or the next word, moving index past it; nullptr for an option without one or a value
+// left out. Returns false
 // with why when the value is missing, empty, or given to an option that takes none.
 bool TakeOptionValue(int argc, const char* const* argv, int& index, const char* name,
                      const char* argument, const char*& value, std::string& error);

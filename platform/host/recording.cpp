@@ -244,6 +244,14 @@ bool ParseLines(Reader& reader, Recording& recording, uint32_t& line, std::strin
             recording.timeKnown = true;
             continue;
         }
+        if (words[0] == "daily") {
+            if (recording.daily) return fail("a second daily line: a run is of one day");
+            if (words.size() != 2 || !ParseDay(words[1], recording.day))
+                return fail("expected the day of a daily run: \"daily YYYY-MM-DD\", a day of "
+                            "the calendar");
+            recording.daily = true;
+            continue;
+        }
         if (words[0] == "end" && recording.version == 1) {
             uint64_t code = 0;
             if (words.size() != 2 || !Decimal(words[1], 255, code))
@@ -410,6 +418,27 @@ void AppendInputLine(std::string& text, uint32_t at, OutsideInput kind, uint64_t
 void AppendTimeLine(std::string& text, uint32_t seed) {
     AppendLine(text, "time %02u:%02u:%02u.%02u", seed >> 24, seed >> 16 & 0xFF, seed >> 8 & 0xFF,
                seed & 0xFF);
+}
+
+void AppendDailyLine(std::string& text, const Day& day) {
+    text += "daily " + FormatDay(day) + "\n";
+}
+
+std::string DailyTimeFault(const Recording& recording) {
+    if (!recording.daily) return "";
+    ClockTime time{recording.hour, recording.minute, recording.second, recording.hundredths};
+    if (recording.timeKnown && time == DayTime(recording.day)) return "";
+    std::string told = "none";
+    if (recording.timeKnown) {
+        told.clear();
+        AppendTimeLine(told, static_cast<uint32_t>(time.hour) << 24 |
+                                 static_cast<uint32_t>(time.minute) << 16 |
+                                 static_cast<uint32_t>(time.second) << 8 | time.hundredths);
+        told = told.substr(5, 11); // "time HH:MM:SS.CC\n"
+    }
+    return "the run names the day " + FormatDay(recording.day) + ", whose game starts at " +
+           FormatDayTime(recording.day) + ", but its time is " + told +
+           ": it is not that day's game";
 }
 
 void AppendEndLine(std::string& text, uint32_t at, int exitCode) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/host/daily.h"
 #include "platform/host/limits.h"
 
 #include <cstddef>
@@ -62,6 +63,8 @@ struct Recording {
     std::vector<uint8_t> list;
     bool timeKnown = false;
     uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+    bool daily = false; // a daily run: its "daily" line names the day (DailyTimeFault checks it)
+    Day day;
     std::vector<RecordedInput> inputs;
     bool stopped = false; // a runner stopped the run at stopAt; otherwise it ended with exitCode
     uint32_t stopAt = 0;
@@ -100,6 +103,12 @@ std::string FormatRecordingHeader(const std::string (&digests)[RecordedDataFiles
 void AppendInputLine(std::string& text, uint32_t at, OutsideInput kind, uint64_t value);
 // "time HH:MM:SS.CC" from the seed's four bytes, hour first.
 void AppendTimeLine(std::string& text, uint32_t seed);
+// "daily YYYY-MM-DD", before the time line of a daily run.
+void AppendDailyLine(std::string& text, const Day& day);
+
+// Why a recording that names a day is not that day's run (its time is not the day's time), in
+// a sentence for players; empty when it names none or is the day's.
+std::string DailyTimeFault(const Recording& recording);
 // The last line: "COUNT end CODE", or "COUNT stop" when a runner stopped the program.
 void AppendEndLine(std::string& text, uint32_t at, int exitCode);
 void AppendStopLine(std::string& text, uint32_t at);

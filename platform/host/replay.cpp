@@ -222,6 +222,8 @@ void RunTap::KeyWaitEnded() {
 
 uint32_t RunTap::SeedForRun(uint32_t seed) {
     if (Current == Mode::Record) {
+        Day day;
+        if (DailyRun(day)) AppendDailyLine(Text, day);
         AppendTimeLine(Text, seed);
     } else if (Current == Mode::Replay && Playing->timeKnown) {
         seed = static_cast<uint32_t>(Playing->hour) << 24 |

@@ -1,6 +1,7 @@
 #include "platform/host/screen_caption.h"
 
 #include "platform/backend.h"
+#include "platform/host/daily.h"
 
 namespace platform {
 namespace {
@@ -46,10 +47,16 @@ void WatchScore(int32_t (*score)()) {
 
 std::string ScreenCaption() {
     FollowPlay();
-    if (Now == Phase::NameEntry) return "New best score: type your name and press Enter";
-    if (Now == Phase::LastGame && ScoreSource != nullptr)
-        return "Last game: " + std::to_string(LastScore) + " points";
-    return "QUIBBO";
+    std::string caption = "QUIBBO";
+    if (Now == Phase::NameEntry)
+        caption = "New best score: type your name and press Enter";
+    else if (Now == Phase::LastGame && ScoreSource != nullptr)
+        caption = "Last game: " + std::to_string(LastScore) + " points";
+    // A daily run says so on every screen: its pieces are everyone's of that day.
+    Day day;
+    if (DailyRun(day))
+        caption += (day == TodayInUtc() ? " - today's game, " : " - the game of ") + FormatDay(day);
+    return caption;
 }
 
 void ResetScreenCaption() {

@@ -23,7 +23,8 @@ Screen CurrentScreen();
 void WatchScore(int32_t (*score)());
 
 // The words for the screen up now: "New best score: type your name and press Enter",
-// "Last game: 340 points" or "QUIBBO".
+// "Last game: 340 points" or "QUIBBO"; in a daily run followed by " - today's game, 2027-01-04"
+// (" - the game of 2027-01-04" on another day).
 std::string ScreenCaption();
 
 // As a fresh process finds it: the title screen, no game played.

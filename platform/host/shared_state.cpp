@@ -1,5 +1,6 @@
 // A fresh start of the whole shared state, for a run that follows another in the same process.
 #include "platform/backend.h"
+#include "platform/host/daily.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/memory_file.h"
 #include "platform/host/pause_keys.h"
@@ -10,6 +11,7 @@ namespace platform {
 
 void ResetSharedState() {
     ResetPc();
+    ResetDailyRun();
     ResetHeldKeys();
     ResetPauseKeys();
     ResetReplay();

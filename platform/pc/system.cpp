@@ -18,6 +18,10 @@ bool Failed = false;
 // What the file service noted of the file it worked on last.
 RunFailure Noted;
 
+// The time of day set by FixTimeOfDay, which GetTimeOfDay reports instead of the backend's.
+bool TimeFixed = false;
+uint32_t FixedTime = 0;
+
 // What the report line adds after the file's path when the cause is known.
 const char* CauseWords(FileCause cause) {
     switch (cause) {
@@ -120,7 +124,15 @@ void WriteText(const char* text) {
 }
 
 void GetTimeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
-    backend::GetTimeOfDay(hour, minute, second, hundredths);
+    if (TimeFixed)
+        SplitTimeOfDay(FixedTime, hour, minute, second, hundredths);
+    else
+        backend::GetTimeOfDay(hour, minute, second, hundredths);
+}
+
+void FixTimeOfDay(uint32_t centiseconds) {
+    TimeFixed = true;
+    FixedTime = centiseconds;
 }
 
 void SplitTimeOfDay(uint64_t centiseconds, uint8_t& hour, uint8_t& minute, uint8_t& second,
@@ -142,6 +154,7 @@ void ResetPc() {
     ResetRandom();
     ResetRunClock();
     SetInputTap(nullptr);
+    TimeFixed = false;
 }
 
 } // namespace platform

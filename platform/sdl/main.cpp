@@ -1,6 +1,7 @@
 // QUIBBO on the desktop: the game in an SDL2 window.
 #include "game/counters.h"
 #include "game/program.h"
+#include "platform/host/daily.h"
 #include "platform/host/recorded_run.h"
 #include "platform/host/screen_caption.h"
 #include "platform/host/video_run.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     platform::sdl::SetPauseOnFocusLoss(options.pauseOnFocusLoss.value_or(window.pauseOnFocusLoss));
     // The window's title tells the score of a game that earned no place.
     platform::WatchScore([] { return Score; });
+    if (options.daily) platform::StartDailyRun(options.day.value_or(platform::TodayInUtc()));
     platform::RecordedRunOptions recorded{options.record, options.replay, options.replayScores};
     std::string message;
     switch (platform::BeginRecordedRun(recorded, StopReplay, message)) {

@@ -54,6 +54,20 @@ const OptionRule<Options> Rules[] = {
          o.videoSizeGiven = true;
          return "";
      }},
+    {"--daily", "[YYYY-MM-DD]",
+     "play the day's game, the same pieces for every player of that day\n"
+     "(the default: today in UTC)",
+     [](Options& o, const char* value) -> std::string {
+         o.daily = true;
+         o.day.reset();
+         Day day;
+         if (value == nullptr) return "";
+         if (!ParseDay(value, day))
+             return std::string("--daily takes a day of the calendar, YYYY-MM-DD, not \"") + value +
+                    "\"";
+         o.day = day;
+         return "";
+     }},
     {"--data", "DIR", "read the five data files from the folder DIR",
      [](Options& o, const char* value) -> std::string {
          o.dataFolder = value;
@@ -103,6 +117,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     if (!ReadOptions(OptionTable(), argc, argv, options, error)) return false;
     if (!options.record.empty() && !options.replay.empty()) {
         error = "--record and --replay cannot be given together";
+        return false;
+    }
+    if (options.daily && !options.replay.empty()) {
+        error = "--daily and --replay cannot be given together: a playback's pieces are its "
+                "recording's";
         return false;
     }
     // --board and --name mean something only to --submit, which needs the board.

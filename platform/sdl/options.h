@@ -4,6 +4,7 @@
 // with the others.
 #pragma once
 
+#include "platform/host/daily.h"
 #include "platform/host/options.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct Options {
     std::string video;        // --video: the playback as a video into this file, or empty
     bool videoSizeGiven = false;
     int32_t videoWidth = 960, videoHeight = 720; // --video-size
+    bool daily = false;                          // --daily: the day's game
+    std::optional<Day> day;                      // the day --daily names; unset, today in UTC
     std::string dataFolder; // --data: the folder of the five data files; empty to choose
     std::string scoresFile; // --scores: the best-scores file; empty to choose
     std::string submit;     // --submit: a recording to send to the board, or empty

@@ -1,6 +1,7 @@
 // QUIBBO in a web browser: the game on the page's canvas.
 #include "game/counters.h"
 #include "game/program.h"
+#include "platform/host/daily.h"
 #include "platform/host/playback.h"
 #include "platform/host/recorded_run.h"
 #include "platform/host/recording_files.h"
@@ -49,6 +50,16 @@ int main() {
     if (!link.empty()) {
         web_playback_copy(link.data(), static_cast<int32_t>(link.size() + 1));
         return PlayLink(link);
+    }
+    // "Today's game": the page names the day, the program makes the run that day's.
+    char dayText[16];
+    if (web_daily_day(dayText, sizeof dayText) > 0) {
+        platform::Day day;
+        if (!platform::ParseDay(dayText, day)) {
+            web_daily_refused();
+            return platform::RecordingExitCode;
+        }
+        platform::StartDailyRun(day);
     }
     // Every run is recorded, so that a player can share the game just played, with the line its
     // last named game entered into the list.

@@ -57,6 +57,13 @@ mergeInto(LibraryManager.library, {
   web_keep_recording: function (text, name, score) {
     Module.page.keepRecording(UTF8ToString(text), name ? { name: UTF8ToString(name), score } : null);
   },
+  web_daily_day: function (text, capacity) {
+    var day = Module.page.dailyDay();
+    return day ? stringToUTF8(day, text, capacity) : 0;
+  },
+  web_daily_refused: function () {
+    Module.page.dailyRefused();
+  },
   web_playback_length: function () {
     var text = Module.page.playbackText();
     return text ? lengthBytesUTF8(text) : 0;

@@ -68,6 +68,12 @@ int32_t web_settings_text(char* text, int32_t capacity);
 // run's last named game entered into the list (name nullptr: none entered).
 void web_keep_recording(const char* text, const char* name, int32_t score);
 
+// The day of the daily run the page starts ("YYYY-MM-DD", from "Today's game"), copied with a
+// closing 0 into text; returns its length, 0 for an ordinary run. web_daily_refused tells the
+// page that the day it gave is none of the calendar.
+int32_t web_daily_day(char* text, int32_t capacity);
+void web_daily_refused();
+
 // The length in bytes (UTF-8) of the recording the page's address carries (a share link), 0
 // when it carries none; web_playback_copy copies it, with a closing 0, into text.
 int32_t web_playback_length();

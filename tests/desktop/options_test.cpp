@@ -55,6 +55,13 @@ const std::map<std::string, Effect> Effects = {
           o.videoHeight = 480;
       },
       "640x480"}},
+    {"--daily",
+     {{},
+      [](Options& o) {
+          o.daily = true;
+          o.day = platform::Day{2027, 1, 4};
+      },
+      "2027-01-04"}},
     {"--data", {{}, [](Options& o) { o.dataFolder = "v=1"; }}},
     {"--scores", {{}, [](Options& o) { o.scoresFile = "v=1"; }}},
     // --submit needs --board.
@@ -106,6 +113,15 @@ TEST(DesktopOptions, TheLaterOfTwoContraryOptionsWins) {
     EXPECT_EQ(Parse({"--data", "a", "--data", "b"}).options.dataFolder, "b");
     EXPECT_EQ(Parse({"--data", "--window"}).options.dataFolder, "--window")
         << "the word after an option that takes a value is its value";
+    // The day may be left out (today's, in UTC), before another option or at the end.
+    for (std::vector<const char*> words :
+         {std::vector<const char*>{"--daily"}, std::vector<const char*>{"--daily", "--window"},
+          std::vector<const char*>{"--daily=2027-01-04", "--daily"}}) {
+        Parsed parsed = Parse(words);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_TRUE(parsed.options.daily);
+        EXPECT_EQ(parsed.options.day, std::nullopt);
+    }
 }
 
 TEST(DesktopOptions, EveryMisuseOfAnOptionIsRefusedWithWhy) {
@@ -123,6 +139,12 @@ TEST(DesktopOptions, EveryMisuseOfAnOptionIsRefusedWithWhy) {
          "--record and --replay cannot be given together"},
         {{"--replay=b.rec", "--window", "--record=a.rec"},
          "--record and --replay cannot be given together"},
+        {{"--daily", "2027-02-29"},
+         "--daily takes a day of the calendar, YYYY-MM-DD, not \"2027-02-29\""},
+        {{"--daily", "today"}, "--daily takes a day of the calendar, YYYY-MM-DD, not \"today\""},
+        {{"--daily", "--replay", "r.rec"},
+         "--daily and --replay cannot be given together: a playback's pieces are its "
+         "recording's"},
         {{"--submit", "run.replay", "--name", "Ann"},
          "--submit FILE needs the board's address: --board URL"},
         {{"--video", "run.webm"}, "--video makes a video of a playback: give it with --replay"},

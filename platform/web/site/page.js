@@ -33,16 +33,20 @@
   const storage = self.quibboStorage(page);
 
   // --- the picture -----------------------------------------------------------------------------
+  // The picture keeps clear of the strip at the top where the page's buttons are, so that none
+  // of them ever covers it.
+  const ButtonStrip = 44; // CSS pixels
   page.outputSize = () => {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.round(innerWidth * ratio), Math.round(innerHeight * ratio)];
+    return [Math.round(innerWidth * ratio),
+            Math.round(Math.max(innerHeight - ButtonStrip, 100) * ratio)];
   };
   page.setLayout = (x, y, width, height, factorX, factorY) => {
     const ratio = window.devicePixelRatio || 1;
     canvas.width = 320 * factorX;
     canvas.height = 200 * factorY;
     canvas.style.left = x / ratio + 'px';
-    canvas.style.top = y / ratio + 'px';
+    canvas.style.top = y / ratio + ButtonStrip + 'px';
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     context.imageSmoothingEnabled = false;
@@ -285,7 +289,37 @@
     event.currentTarget.blur();
     input.typeKey('Escape', 'Escape');
   });
+  // --- today's game ----------------------------------------------------------------------------
+  // "Today's game" starts the program afresh as the day's run (the day in UTC, the same for
+  // every player): the address says #daily, or #daily=YYYY-MM-DD for another day, and the
+  // program makes the run that day's (platform/host/daily.h), so that its pieces and its
+  // recording are the desktop's and the board's.
+  const DailyMarker = '#daily';
+  page.daily = null; // the day of this run, when it is a daily one
+  page.dailyDay = () => page.daily;
+  page.dailyRefused = () => {
+    const day = page.daily;
+    page.daily = null;
+    end(null, 'This address names no day of the calendar (' + day + '), so there is no game ' +
+        'of that day: the day is written YYYY-MM-DD.');
+  };
+  function todayInUtc() {
+    return new Date().toISOString().slice(0, 10);
+  }
+  function readDaily() {
+    const hash = location.hash;
+    if (hash !== DailyMarker && !hash.startsWith(DailyMarker + '=')) return;
+    page.daily = hash === DailyMarker ? todayInUtc() : decodeURIComponent(hash.slice(7));
+    // A reload or Play again afterwards is an ordinary run.
+    history.replaceState(null, '', location.pathname + location.search);
+  }
+  document.getElementById('daily').addEventListener('click', () => {
+    history.replaceState(null, '', location.pathname + location.search + DailyMarker);
+    location.reload();
+  });
+
   async function readAddress() {
+    readDaily();
     if (!self.quibboShare.inAddress()) return true;
     try {
       link = await self.quibboShare.readLink(location.hash);
