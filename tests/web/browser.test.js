@@ -7,6 +7,7 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
@@ -765,6 +766,87 @@ test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, t
   assert.equal(run.status, 0, run.stderr);
   fs.rmSync(folder, { recursive: true, force: true });
   await page.evaluate(() => localStorage.removeItem('quibbo.conf'));
+});
+
+// The days and their times that every edition's test holds to (tests/daily_days.txt).
+const DailyTable = fs.readFileSync(path.join(web.root, 'tests', 'daily_days.txt'), 'utf8')
+  .split('\n').filter((line) => /^\d/.test(line)).map((line) => line.split(' '));
+
+// The day's time worked out here apart from the program, which the page itself never needs:
+// the table holds both to the same times.
+function dayTime(day) {
+  const first = crypto.createHash('sha256').update('QUIBBO daily ' + day).digest().readUInt32BE(0);
+  const centiseconds = first % 8640000;
+  const two = (n) => String(n).padStart(2, '0');
+  return two(Math.floor(centiseconds / 360000)) + ':' + two(Math.floor(centiseconds / 6000) % 60) +
+    ':' + two(Math.floor(centiseconds / 100) % 60) + '.' + two(centiseconds % 100);
+}
+
+// A run opened at the address, quit on its title screen: the page's title there, and the
+// recording the end screen offers.
+async function quitRun(address) {
+  await page.goto('about:blank');
+  await page.goto(address);
+  await web.waitForMenu(page);
+  const title = await page.title();
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  const text = await page.evaluate(async () =>
+    (await fetch(document.getElementById('recording').href)).text());
+  return { title, text };
+}
+
+test('Today\'s game: the table\'s days and times, a button beside the picture, today in UTC',
+     async () => {
+  assert.ok(DailyTable.length >= 8);
+  for (const [day, time] of DailyTable) assert.equal(dayTime(day), time, day);
+  const today = new Date().toISOString().slice(0, 10);
+  for (const [day, time] of DailyTable.slice(0, 3)) {
+    const run = await quitRun(server.url + '#daily=' + day);
+    assert.ok(run.text.includes('\ndaily ' + day + '\ntime ' + time + '\n'), run.text);
+    assert.equal(run.title, day === today ? 'QUIBBO - today\'s game, ' + day
+                                          : 'QUIBBO - the game of ' + day);
+  }
+  // The button is never over the picture, in a wide, a 4:3 and a tall window.
+  await page.goto('about:blank');
+  await page.goto(server.url);
+  await web.waitForMenu(page);
+  for (const viewport of [{ width: 1280, height: 720 }, { width: 960, height: 720 },
+                          { width: 480, height: 800 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction(({ width, height }) => {
+      const shown = document.getElementById('screen').getBoundingClientRect();
+      return Math.abs(shown.width - width) < 2 || Math.abs(shown.height - (height - 44)) < 2;
+    }, viewport);
+    const [button, picture] = await page.evaluate(() => ['daily', 'screen'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    }));
+    const apart = button.bottom <= picture.top || button.top >= picture.bottom ||
+      button.right <= picture.left || button.left >= picture.right;
+    assert.ok(apart, JSON.stringify({ viewport, button, picture }));
+  }
+  await page.setViewportSize({ width: 960, height: 720 });
+  // The button starts the program afresh as today's run, the day in UTC.
+  await page.click('#daily');
+  await page.waitForFunction(() => window.quibboPage && window.quibboPage.daily !== null &&
+                             window.quibboPage.waitingForKey === true);
+  assert.equal(await page.title(), 'QUIBBO - today\'s game, ' + today);
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  const text = await page.evaluate(async () =>
+    (await fetch(document.getElementById('recording').href)).text());
+  assert.ok(text.includes('\ndaily ' + today + '\ntime ' + dayTime(today) + '\n'), text);
+  // Play again is an ordinary run; a day that no calendar has is refused in a sentence.
+  await page.click('#again');
+  await web.waitForMenu(page);
+  assert.equal(await page.title(), 'QUIBBO');
+  await page.goto('about:blank');
+  await page.goto(server.url + '#daily=2027-02-29');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  assert.match(await page.textContent('#reason'), /names no day of the calendar \(2027-02-29\)/);
+  await page.goto(server.url);
+  await web.waitForMenu(page);
 });
 
 test('no script error or console error on the way', () => {
