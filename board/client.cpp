@@ -99,6 +99,9 @@ int SubmitRecording(const std::string& file, const std::string& url, const std::
             std::string(result->status == 201 ? "Kept on the board" : "Already on the board") +
             ": place " + field("place") + ", " + field("name") + ", " + field("score") +
             " points (run " + field("id") + ")";
+        // A daily run is also on its day's table.
+        if (answer.contains("day") && answer.contains("day_place"))
+            message += "; place " + field("day_place") + " of the game of " + field("day");
         return Answered(SubmitKept, message);
     }
     std::string why = answer.contains("error") && answer["error"].is_string()

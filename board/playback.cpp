@@ -68,6 +68,13 @@ bool LoadReleaseData(const std::string& folder, ReleaseData& data, std::string& 
     return true;
 }
 
+CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
+                          const CheckLimits& limits) {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return CheckRecording(text, data, limits,
+                          std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
 bool ValidName(const std::string& name, std::string& error) {
     uint8_t cp437[64];
     size_t length =
@@ -87,8 +94,21 @@ bool ValidName(const std::string& name, std::string& error) {
     return ok;
 }
 
+std::string DayWindowFault(const platform::Day& day, int64_t nowSeconds) {
+    int64_t start = platform::DayNumber(day) * 86400;
+    if (nowSeconds < start)
+        return "the day " + platform::FormatDay(day) +
+               " has not begun in UTC: its game is taken "
+               "from its start";
+    if (nowSeconds >= start + DayTakesRunsSeconds)
+        return "the day " + platform::FormatDay(day) +
+               " is over: its table took runs until 24 "
+               "hours after its end in UTC";
+    return "";
+}
+
 CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
-                          const CheckLimits& limits) {
+                          const CheckLimits& limits, int64_t nowSeconds) {
     CheckedRun run;
     platform::Recording recording;
     uint32_t line = 0;
@@ -103,6 +123,13 @@ CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
                         " than this board's release: only runs on the release's data files count";
             return run;
         }
+    // A day's run is the day's only with the day's time, which alone gives the day's pieces.
+    if (recording.daily) {
+        run.error = platform::DailyTimeFault(recording);
+        if (run.error.empty()) run.error = DayWindowFault(recording.day, nowSeconds);
+        if (!run.error.empty()) return run;
+        run.day = platform::FormatDay(recording.day);
+    }
     // A run that started from a list of its own can be played only on that list: a recording
     // of format 2 carries it, one of format 1 does not.
     if (!platform::GiveStartingList(recording, false, {}, reason)) {

@@ -5,6 +5,7 @@
 // recording changes playback.cpp alone.
 #pragma once
 
+#include "platform/host/daily.h"
 #include "platform/host/playback.h"
 
 #include <cstdint>
@@ -40,12 +41,25 @@ struct CheckedRun {
     std::vector<PlayedGame> games;
     size_t best = 0;       // index of the best game (the first of equal scores)
     uint64_t lengthMs = 0; // the run's length on the game's own clock
+    std::string day;       // a daily run's day (YYYY-MM-DD), whose table its first game enters
 };
+
+// How long a day's table takes runs: from the day's start until 24 hours after its end, in UTC,
+// so that a day's last game played anywhere on Earth still arrives.
+constexpr int64_t DayTakesRunsSeconds = 2 * 86400;
+
+// Why a run of this day cannot be taken at this moment (seconds since 1970-01-01 00:00 UTC): the
+// day has not begun, or its table is closed; empty while it takes runs.
+std::string DayWindowFault(const platform::Day& day, int64_t nowSeconds);
 
 // Plays a recording's text through and says what it played. The headless machine is one per
 // process and reset at the start of each check, so the checks of one process take turns; the
 // server runs each in a worker process of its own (board/workers.h), which needs nothing but
 // this call: it reads only the release's data files and writes no file.
+// A daily run must hold the day's time and be sent while its day takes runs (DayWindowFault at
+// nowSeconds; the system's clock without it).
+CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
+                          const CheckLimits& limits, int64_t nowSeconds);
 CheckedRun CheckRecording(const std::string& text, const ReleaseData& data,
                           const CheckLimits& limits);
 

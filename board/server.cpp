@@ -1,6 +1,7 @@
 #include "board/server.h"
 
 #include "board/metrics.h"
+#include "platform/host/daily.h"
 #include "platform/host/recording.h"
 #include "platform/host/sha256.h"
 
@@ -231,6 +232,11 @@ class Board {
         run.rows = best.rows;
         run.lengthMs = static_cast<int64_t>(checked.lengthMs);
         run.recording = text;
+        // A daily run's first game is the day's game, whatever the run played after it.
+        run.day = checked.day;
+        run.dayScore = checked.games[0].score;
+        run.dayLevel = checked.games[0].level;
+        run.dayRows = checked.games[0].rows;
         bool added = false;
         run.id = store_.Insert(run, added);
         // As kept, with its time; when sent twice at once, the other request kept it first.
@@ -246,14 +252,23 @@ class Board {
             (!ParseCount(req.get_param_value("limit"), settings_.maxTop, limit) || limit < 1))
             return Refuse(res, 400,
                           "limit is a number from 1 to " + std::to_string(settings_.maxTop));
+        // ?day=YYYY-MM-DD: that day's table, of its daily runs' first games; past days stay.
+        platform::Day day;
+        bool daily = req.has_param("day");
+        if (daily && !platform::ParseDay(req.get_param_value("day"), day))
+            return Refuse(res, 400, "day is a day of the calendar, YYYY-MM-DD");
         Json runs = Json::array();
         int64_t place = 0;
-        for (const StoredRun& run : store_.Top(static_cast<int>(limit))) {
+        for (const StoredRun& run :
+             daily ? store_.TopOfDay(platform::FormatDay(day), static_cast<int>(limit))
+                   : store_.Top(static_cast<int>(limit))) {
             Json entry = RunJson(run);
             entry["place"] = ++place;
             runs.push_back(entry);
         }
-        Answer(res, 200, Json{{"runs", runs}});
+        Json body{{"runs", runs}};
+        if (daily) body["day"] = platform::FormatDay(day);
+        Answer(res, 200, body);
     }
 
     void GetRun(const httplib::Request& req, httplib::Response& res) {
@@ -344,6 +359,11 @@ class Board {
     void Kept(httplib::Response& res, int status, const StoredRun& run) {
         Json body = RunJson(run);
         body["place"] = store_.Place(run);
+        // A daily run also has the name's place in its day's table.
+        if (!run.day.empty()) {
+            body["day"] = run.day;
+            body["day_place"] = store_.PlaceOfDay(run.day, run.name);
+        }
         Answer(res, status, body);
     }
 

@@ -23,6 +23,12 @@ struct StoredRun {
     int64_t lengthMs = 0;
     std::string submitted; // UTC, ISO 8601
     std::string recording; // filled only by Get
+    // A daily run: its day (YYYY-MM-DD, empty for other runs) and its first game, which is
+    // the day's game; in a day's table (TopOfDay) score, level and rows are that game's.
+    std::string day;
+    int64_t dayScore = 0;
+    int32_t dayLevel = 0;
+    int32_t dayRows = 0;
 };
 
 // The database cannot be reached now; the server answers 503 and the sender tries again.
@@ -45,6 +51,11 @@ class Store {
     virtual std::optional<StoredRun> Get(int64_t id) = 0;
     // The run's place on the board, from 1: one more than the other names with a better run.
     virtual int64_t Place(const StoredRun& run) = 0;
+    // The day's table: the first games of the day's runs, each name once with its best, best
+    // first (equal scores: the earlier first).
+    virtual std::vector<StoredRun> TopOfDay(const std::string& day, int limit) = 0;
+    // The name's place in the day's table, from 1; 0 when it has no run of that day.
+    virtual int64_t PlaceOfDay(const std::string& day, const std::string& name) = 0;
     // True when the database answers and can keep runs; otherwise why not.
     virtual bool Healthy(std::string& why) = 0;
     // Counts a run sent from an address when the limit of perMinute runs a minute allows it,

@@ -29,6 +29,13 @@ const char Schema[] = "SELECT pg_advisory_lock(7105);"
                       " recording TEXT NOT NULL);"
                       "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (score DESC, id);"
                       "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, score DESC, id);"
+                      // The columns of a daily run, added to a board made before there were any.
+                      "ALTER TABLE runs ADD COLUMN IF NOT EXISTS day TEXT,"
+                      " ADD COLUMN IF NOT EXISTS day_score BIGINT NOT NULL DEFAULT 0,"
+                      " ADD COLUMN IF NOT EXISTS day_level INTEGER NOT NULL DEFAULT 0,"
+                      " ADD COLUMN IF NOT EXISTS day_rows INTEGER NOT NULL DEFAULT 0;"
+                      "CREATE INDEX IF NOT EXISTS runs_by_day ON runs (day, name, day_score DESC,"
+                      " id);"
                       "CREATE TABLE IF NOT EXISTS sends (address TEXT NOT NULL,"
                       " at TIMESTAMPTZ NOT NULL);"
                       "CREATE INDEX IF NOT EXISTS sends_by_address ON sends (address, at);"
@@ -54,7 +61,15 @@ const char Schema[] = "SELECT pg_advisory_lock(7105);"
 // The longest a statement, or a connection's start, may wait for the database.
 constexpr int AnswerSeconds = 3;
 
-const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted";
+// The day last, empty for a run of no day.
+const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted, day";
+// A day's table reads a run's first game in place of its best.
+const char DayTableColumns[] =
+    "id, digest, name, day_score, day_level, day_rows, length_ms, submitted, day";
+// The best run of each name of the day: no run of the same name that day beats it.
+const char BestOfName[] =
+    "day = $1 AND id = (SELECT b.id FROM runs b WHERE b.day = $1 AND b.name = runs.name "
+    "ORDER BY b.day_score DESC, b.id LIMIT 1)";
 
 // Connections kept open between requests; more are opened while all are busy.
 constexpr size_t KeptConnections = 8;
@@ -85,6 +100,7 @@ StoredRun ReadRun(const Result& rows, int row) {
     run.rows = static_cast<int32_t>(rows.Integer(row, 5));
     run.lengthMs = rows.Integer(row, 6);
     run.submitted = rows.Text(row, 7);
+    run.day = rows.Text(row, 8);
     return run;
 }
 
@@ -110,16 +126,23 @@ class PostgresStore : public Store {
 
     int64_t Insert(const StoredRun& run, bool& added) override {
         std::string score = std::to_string(run.score), level = std::to_string(run.level),
-                    rows = std::to_string(run.rows), length = std::to_string(run.lengthMs);
-        const char* values[] = {run.digest.c_str(),   run.name.c_str(), score.c_str(),
-                                level.c_str(),        rows.c_str(),     length.c_str(),
-                                run.recording.c_str()};
+                    rows = std::to_string(run.rows), length = std::to_string(run.lengthMs),
+                    dayScore = std::to_string(run.dayScore),
+                    dayLevel = std::to_string(run.dayLevel), dayRows = std::to_string(run.dayRows);
+        // No day is NULL: the run enters no day's table.
+        const char* values[] = {run.digest.c_str(),    run.name.c_str(),
+                                score.c_str(),         level.c_str(),
+                                rows.c_str(),          length.c_str(),
+                                run.recording.c_str(), run.day.empty() ? nullptr : run.day.c_str(),
+                                dayScore.c_str(),      dayLevel.c_str(),
+                                dayRows.c_str()};
         Result inserted =
             Run("INSERT INTO runs (digest, name, score, level, rows_cleared, "
-                "length_ms, submitted, recording) VALUES ($1, $2, $3, $4, $5, $6, "
+                "length_ms, submitted, recording, day, day_score, day_level, day_rows) VALUES "
+                "($1, $2, $3, $4, $5, $6, "
                 "to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
-                "$7) ON CONFLICT (digest) DO NOTHING RETURNING id",
-                7, values);
+                "$7, $8, $9, $10, $11) ON CONFLICT (digest) DO NOTHING RETURNING id",
+                11, values);
         added = inserted.Rows() == 1;
         if (added) return inserted.Integer(0, 0);
         Result found = Run("SELECT id FROM runs WHERE digest = $1", 1, values);
@@ -157,7 +180,7 @@ class PostgresStore : public Store {
                 1, values);
         if (got.Rows() != 1) return std::nullopt;
         StoredRun run = ReadRun(got, 0);
-        run.recording = got.Text(0, 8);
+        run.recording = got.Text(0, 9);
         return run;
     }
 
@@ -166,6 +189,34 @@ class PostgresStore : public Store {
         const char* values[] = {score.c_str(), id.c_str(), run.name.c_str()};
         Result place = Run("SELECT COUNT(DISTINCT name) FROM runs WHERE name <> $3 AND "
                            "(score > $1 OR (score = $1 AND id < $2))",
+                           3, values);
+        return place.Integer(0, 0) + 1;
+    }
+
+    std::vector<StoredRun> TopOfDay(const std::string& day, int limit) override {
+        std::string count = std::to_string(limit);
+        const char* values[] = {day.c_str(), count.c_str()};
+        Result top = Run((std::string("SELECT ") + DayTableColumns + " FROM runs WHERE " +
+                          BestOfName + " ORDER BY day_score DESC, id LIMIT $2")
+                             .c_str(),
+                         2, values);
+        std::vector<StoredRun> runs;
+        for (int i = 0; i < top.Rows(); ++i)
+            runs.push_back(ReadRun(top, i));
+        return runs;
+    }
+
+    int64_t PlaceOfDay(const std::string& day, const std::string& name) override {
+        const char* names[] = {day.c_str(), name.c_str()};
+        Result best = Run("SELECT day_score, id FROM runs WHERE day = $1 AND name = $2 ORDER BY "
+                          "day_score DESC, id LIMIT 1",
+                          2, names);
+        if (best.Rows() != 1) return 0;
+        std::string score = best.Text(0, 0), id = best.Text(0, 1);
+        const char* values[] = {day.c_str(), score.c_str(), id.c_str()};
+        Result place = Run((std::string("SELECT COUNT(*) FROM runs WHERE ") + BestOfName +
+                            " AND (day_score > $2 OR (day_score = $2 AND id < $3))")
+                               .c_str(),
                            3, values);
         return place.Integer(0, 0) + 1;
     }

@@ -64,7 +64,22 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted";
+// The columns of a daily run, added to a board made before there were any.
+const char* const DayColumns[] = {"day TEXT", "day_score INTEGER NOT NULL DEFAULT 0",
+                                  "day_level INTEGER NOT NULL DEFAULT 0",
+                                  "day_rows INTEGER NOT NULL DEFAULT 0"};
+const char DayIndex[] = "CREATE INDEX IF NOT EXISTS runs_by_day ON runs (day, name, day_score "
+                        "DESC, id);";
+
+// The day last, empty for a run of no day.
+const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted, day";
+// A day's table reads a run's first game in place of its best.
+const char DayTableColumns[] =
+    "id, digest, name, day_score, day_level, day_rows, length_ms, submitted, day";
+// The best run of each name of the day: no run of the same name that day beats it.
+const char BestOfName[] =
+    "day = ?1 AND id = (SELECT b.id FROM runs b WHERE b.day = ?1 AND b.name = runs.name "
+    "ORDER BY b.day_score DESC, b.id LIMIT 1)";
 
 StoredRun ReadRun(Statement& row) {
     StoredRun run;
@@ -76,6 +91,7 @@ StoredRun ReadRun(Statement& row) {
     run.rows = static_cast<int32_t>(row.Integer(5));
     run.lengthMs = row.Integer(6);
     run.submitted = row.Text(7);
+    run.day = row.Text(8);
     return run;
 }
 
@@ -93,6 +109,22 @@ class SqliteStore : public Store {
         std::string setup =
             std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + Schema;
         if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string why = error != nullptr ? error : "unknown error";
+            sqlite3_free(error);
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot use " + path + ": " + why);
+        }
+        // SQLite adds no column "if not exists": a board that has it already says so.
+        for (const char* column : DayColumns) {
+            std::string add = std::string("ALTER TABLE runs ADD COLUMN ") + column;
+            if (sqlite3_exec(db_, add.c_str(), nullptr, nullptr, &error) == SQLITE_OK) continue;
+            std::string why = error != nullptr ? error : "unknown error";
+            sqlite3_free(error);
+            if (why.rfind("duplicate column name", 0) == 0) continue;
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot use " + path + ": " + why);
+        }
+        if (sqlite3_exec(db_, DayIndex, nullptr, nullptr, &error) != SQLITE_OK) {
             std::string why = error != nullptr ? error : "unknown error";
             sqlite3_free(error);
             sqlite3_close(db_);
@@ -150,7 +182,7 @@ class SqliteStore : public Store {
         get.Bind(1, id);
         if (!get.Step()) return std::nullopt;
         StoredRun run = ReadRun(get);
-        run.recording = get.Text(8);
+        run.recording = get.Text(9);
         return run;
     }
 
@@ -162,6 +194,36 @@ class SqliteStore : public Store {
         place.Bind(2, run.score);
         place.Bind(3, run.score);
         place.Bind(4, run.id);
+        place.Step();
+        return place.Integer(0) + 1;
+    }
+
+    std::vector<StoredRun> TopOfDay(const std::string& day, int limit) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement top(db_, (std::string("SELECT ") + DayTableColumns + " FROM runs WHERE " +
+                            BestOfName + " ORDER BY day_score DESC, id LIMIT ?2")
+                               .c_str());
+        top.Bind(1, day);
+        top.Bind(2, limit);
+        std::vector<StoredRun> runs;
+        while (top.Step())
+            runs.push_back(ReadRun(top));
+        return runs;
+    }
+
+    int64_t PlaceOfDay(const std::string& day, const std::string& name) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement best(db_, "SELECT day_score, id FROM runs WHERE day = ? AND name = ? ORDER BY "
+                            "day_score DESC, id LIMIT 1");
+        best.Bind(1, day);
+        best.Bind(2, name);
+        if (!best.Step()) return 0;
+        Statement place(db_, (std::string("SELECT COUNT(*) FROM runs WHERE ") + BestOfName +
+                              " AND (day_score > ?2 OR (day_score = ?2 AND id < ?3))")
+                                 .c_str());
+        place.Bind(1, day);
+        place.Bind(2, best.Integer(0));
+        place.Bind(3, best.Integer(1));
         place.Step();
         return place.Integer(0) + 1;
     }
@@ -183,8 +245,8 @@ class SqliteStore : public Store {
     int64_t InsertLocked(const StoredRun& run, bool& added) {
         Statement insert(db_,
                          "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, "
-                         "submitted, recording) VALUES (?, ?, ?, ?, ?, ?, "
-                         "strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?) "
+                         "submitted, recording, day, day_score, day_level, day_rows) VALUES (?, "
+                         "?, ?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?, ?, ?, ?, ?) "
                          "ON CONFLICT (digest) DO NOTHING RETURNING id");
         insert.Bind(1, run.digest);
         insert.Bind(2, run.name);
@@ -193,6 +255,10 @@ class SqliteStore : public Store {
         insert.Bind(5, run.rows);
         insert.Bind(6, run.lengthMs);
         insert.Bind(7, run.recording);
+        if (!run.day.empty()) insert.Bind(8, run.day); // else NULL: no day's table
+        insert.Bind(9, run.dayScore);
+        insert.Bind(10, run.dayLevel);
+        insert.Bind(11, run.dayRows);
         added = insert.Step();
         if (added) {
             int64_t id = insert.Integer(0);

@@ -127,11 +127,8 @@ const std::string NoWorker = "{\"no worker\": true}";
                              {"rows", game.rows},
                              {"asked", game.nameAsked},
                              {"name", game.name}});
-    Json out{{"accepted", run.accepted},
-             {"error", run.error},
-             {"games", games},
-             {"best", run.best},
-             {"length", run.lengthMs}};
+    Json out{{"accepted", run.accepted}, {"error", run.error},     {"games", games},
+             {"best", run.best},         {"length", run.lengthMs}, {"day", run.day}};
     WriteAll(fd, out.dump(-1, ' ', false, Json::error_handler_t::replace),
              Clock::now() + std::chrono::seconds(5));
     _exit(0);
@@ -183,6 +180,7 @@ CheckedRun FromJson(const Json& in) {
     }
     run.best = in.at("best").get<size_t>();
     run.lengthMs = in.at("length").get<uint64_t>();
+    run.day = in.at("day").get<std::string>();
     if (run.accepted && run.best >= run.games.size()) throw std::out_of_range("best");
     return run;
 }

@@ -50,17 +50,18 @@ class Recorder:
         for name in os.listdir(os.path.join(build, "data")):
             shutil.copy(os.path.join(build, "data", name), folder)
 
-    def record(self, script, seed_time="12:00:00.00", until_ms=None):
+    def record(self, script, seed_time="12:00:00.00", until_ms=None, day=None):
         """Returns the recording's text and the list the run left behind; until_ms stops the
-        run there, as a runner does."""
+        run there, as a runner does; with a day, of that day's daily run."""
         scores = os.path.join(self.folder, "scores.hgh")
         if os.path.exists(scores):
             os.remove(scores)
         with open(os.path.join(self.folder, "keys.txt"), "w") as f:
             f.write(script)
         until = ["--until", str(until_ms)] if until_ms is not None else []
-        p = subprocess.run([self.runner, "--keys", "keys.txt", "--time", seed_time, "--record",
-                            "run.rec", *until], cwd=self.folder, capture_output=True)
+        seed = ["--daily", day] if day else ["--time", seed_time]
+        p = subprocess.run([self.runner, "--keys", "keys.txt", *seed, "--record", "run.rec",
+                            *until], cwd=self.folder, capture_output=True)
         # A run stopped on time ends so (124), and may leave no list behind.
         if p.returncode != (124 if until else 0):
             raise RuntimeError(f"the runner ended with {p.returncode}: {p.stderr}")

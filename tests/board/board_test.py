@@ -2,6 +2,7 @@
 quibbo-board serve over HTTP, with SQLite and with a PostgreSQL cluster of the test's own.
 Usage: board_test.py BUILD_DIR"""
 
+import datetime
 import http.server
 import json
 import re
@@ -64,6 +65,62 @@ class BoardChecks:
             self.assertEqual((status, same["id"], same["name"]), (200, run["id"], "Tester"))
         status, top = self.board.request("GET", "/top?limit=100")
         self.assertEqual(sum(1 for r in top["runs"] if r["id"] == run["id"]), 1)
+
+    def test_a_day_has_a_table_of_its_runs_first_games_each_name_once(self):
+        today = datetime.datetime.now(datetime.timezone.utc).date()
+        day = today.isoformat()
+        # Two runs of Daisy's and one of Dora's today; Dora's plays a second, better game after
+        # the day's game, which the day's table does not count.
+        daisy = [RECORDER.record(recording_script(seed, ms, name="Daisy"), day=day)[0]
+                 for seed, ms in ((3, 20000), (4, 60000))]
+        later = "".join(re.sub(r"^\d+", lambda m: str(int(m.group()) + 3000), line) + "\n"
+                        for line in recording_script(5, 45000, name="Dora").splitlines())
+        dora, _ = RECORDER.record("0 tap P\n500 press Esc\n600 release Esc\n" + later, day=day)
+        self.assertIn(f"\ndaily {day}\n", dora)
+        kept = {}
+        for text, name in ((daisy[0], "Daisy"), (daisy[1], "Daisy"), (dora, "Dora")):
+            status, run = self.board.post(text, name=name)
+            self.assertEqual(status, 201, run)
+            self.assertEqual(run["day"], day)
+            kept[run["id"]] = run
+        status, table = self.board.request("GET", f"/top?day={day}&limit=100")
+        self.assertEqual((status, table["day"]), (200, day))
+        names = [r["name"] for r in table["runs"]]
+        self.assertEqual(sorted(names), ["Daisy", "Dora"], table)
+        best_daisy = max((r for r in kept.values() if r["name"] == "Daisy"),
+                         key=lambda r: r["score"])
+        listed = {r["name"]: r for r in table["runs"]}
+        self.assertEqual(listed["Daisy"]["score"], best_daisy["score"])
+        dora_run = next(r for r in kept.values() if r["name"] == "Dora")
+        self.assertLess(listed["Dora"]["score"], dora_run["score"], "the first game, not the best")
+        self.assertEqual([r["place"] for r in table["runs"]], [1, 2])
+        self.assertEqual(run["day_place"], listed["Dora"]["place"], "the last one sent")
+        # The all-time list stays as it was: each name's best run, by its best game.
+        status, top = self.board.request("GET", "/top?limit=100")
+        self.assertTrue({best_daisy["id"], dora_run["id"]} <= {r["id"] for r in top["runs"]})
+
+        # A run that names the day but holds another time is refused.
+        forged = re.sub(r"^time .*$", "time 12:00:00.00", daisy[0], count=1, flags=re.M)
+        status, body = self.board.post(forged)
+        self.assertEqual(status, 422, body)
+        self.assertIn("it is not that day's game", body["error"])
+        # The edges of a day in UTC: yesterday's table still takes runs (until 24 hours after
+        # its end), the day before's is over, and tomorrow's has not begun.
+        for offset, status, words in ((-1, 201, None), (-2, 422, "is over"),
+                                      (1, 422, "has not begun")):
+            other = (today + datetime.timedelta(days=offset)).isoformat()
+            text, _ = RECORDER.record(recording_script(6, 20000, name="Edge"), day=other)
+            got, body = self.board.post(text, name="Edge")
+            self.assertEqual(got, status, (other, body))
+            if words:
+                self.assertIn(words, body["error"])
+        yesterday = (today - datetime.timedelta(days=1)).isoformat()
+        status, past = self.board.request("GET", f"/top?day={yesterday}")
+        self.assertEqual((status, [r["name"] for r in past["runs"]]), (200, ["Edge"]))
+        for bad in ("2027-02-29", "today", ""):
+            status, body = self.board.request("GET", f"/top?day={bad}")
+            self.assertEqual(status, 400, bad)
+            self.assertIn("YYYY-MM-DD", body["error"])
 
     def test_a_run_that_asked_for_no_name_takes_the_name_sent(self):
         status, refused = self.board.post(UNNAMED)
@@ -254,7 +311,10 @@ class Submit(unittest.TestCase):
         folder = tempfile.mkdtemp(dir=TEMP)
         board = Board(BUILD, os.path.join(folder, "b.sqlite"))
         files = {}
-        for label, text in (("named", NAMED), ("unnamed", UNNAMED), ("bad", "nonsense\n")):
+        day = datetime.datetime.now(datetime.timezone.utc).date().isoformat()
+        daily, _ = RECORDER.record(recording_script(7, 20000, name="Desk Day"), day=day)
+        for label, text in (("named", NAMED), ("unnamed", UNNAMED), ("bad", "nonsense\n"),
+                            ("daily", daily)):
             files[label] = os.path.join(folder, label + ".replay")
             with open(files[label], "w") as f:
                 f.write(text)
@@ -264,6 +324,8 @@ class Submit(unittest.TestCase):
             (["--submit", files["named"], "--board", url + "/"], 0, "Already on the board"),
             (["--submit", files["unnamed"], "--board", url], 65, "--name NAME"),
             (["--submit", files["unnamed"], "--board", url, "--name", "Desk Top"], 0, "Desk Top"),
+            (["--submit", files["daily"], "--board", url, "--name", "Desk Day"], 0,
+             f"; place 1 of the game of {day}"),
             (["--submit", files["bad"], "--board", url], 65, "damaged"),
             (["--submit", os.path.join(folder, "missing"), "--board", url], 65, "cannot read"),
             (["--submit", files["named"], "--board", "ftp://x"], 65, "--board takes"),

@@ -63,4 +63,27 @@ TEST_F(BoardCheckTest, ARunAfterOneCutOffMidGameIsCheckedAsOnAFreshMachine) {
     EXPECT_EQ(FolderNames(), files) << "a check writes no file";
 }
 
+// A day's table takes its runs from the day's first second in UTC until 24 hours after its last.
+TEST(BoardDayWindow, TheEdgesOfADayInUtc) {
+    const platform::Day day{2027, 1, 4};
+    const int64_t start = 1799020800; // 2027-01-04 00:00:00 UTC
+    struct Case {
+        int64_t now;
+        const char* fault; // empty: taken
+    } cases[] = {
+        {start - 1, "has not begun"},
+        {start, ""},
+        {start + 86400, ""},         // the next day, whose first second ends no table
+        {start + 2 * 86400 - 1, ""}, // 24 hours after the day's end, less a second
+        {start + 2 * 86400, "is over"},
+    };
+    for (const Case& c : cases) {
+        std::string fault = board::DayWindowFault(day, c.now);
+        if (*c.fault == 0)
+            EXPECT_EQ(fault, "") << c.now - start;
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.now - start << ": " << fault;
+    }
+}
+
 } // namespace

@@ -131,6 +131,42 @@ test('a game sent from the end screen is on the board page, with its recording',
   await viewer.close();
 });
 
+test('today\'s game sent from the end screen says its place today, and leads the board page',
+     async () => {
+  await page.goto('about:blank');
+  await page.goto(server.url + '#daily');
+  await web.waitForMenu(page);
+  // A piece dropped and locked (10 points, too few for a name), then Esc and Q.
+  await page.keyboard.press('p');
+  await page.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await page.keyboard.down('ArrowDown');
+  await page.waitForTimeout(2500);
+  await page.keyboard.up('ArrowDown');
+  await page.keyboard.press('Escape');
+  await web.waitForMenu(page);
+  await page.keyboard.press('q');
+  await page.waitForFunction(() => window.quibboPage.state === 'ended');
+  await page.fill('#board-name', 'Daily Tester');
+  await page.click('#board-send-button');
+  await page.waitForFunction(() => !/^Sending/.test(document.getElementById('board-answer').textContent) &&
+                                   document.getElementById('board-answer').textContent !== '');
+  const answer = await page.textContent('#board-answer');
+  const kept = /^On the board at place \d+, place 1 today: Daily Tester, (\d+) points\.$/.exec(answer);
+  assert.ok(kept, answer);
+
+  const boardPage = await web.openPage(browser, server.url + 'board.html', errors);
+  await boardPage.waitForSelector('#board-today button');
+  const today = new Date().toISOString().slice(0, 10);
+  assert.equal(await boardPage.textContent('#board-today-day'), today);
+  const rows = await boardPage.$$eval('#board-today tr', (all) =>
+    all.slice(1).map((r) => Array.from(r.cells).slice(0, 3).map((c) => c.textContent)));
+  assert.deepEqual(rows, [['1', 'Daily Tester', kept[1]]]);
+  assert.ok(await boardPage.evaluate(() => document.getElementById('board-today')
+    .compareDocumentPosition(document.getElementById('board-runs')) & Node.DOCUMENT_POSITION_FOLLOWING),
+            'today\'s table comes first');
+  await boardPage.close();
+});
+
 test('without a board address the end screen has no button and the board page says so', async () => {
   // A context of its own, without the service worker that keeps the published address.
   const context = await browser.newContext({ serviceWorkers: 'block' });

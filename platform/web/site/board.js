@@ -9,11 +9,19 @@
   const address = typeof window.QUIBBO_BOARD === 'string' ? window.QUIBBO_BOARD.replace(/\/+$/, '') : '';
   const board = window.quibboBoard = { address };
 
-  // The board's answer as a sentence for the player.
+  function todayInUtc() {
+    return new Date().toISOString().slice(0, 10);
+  }
+  // The board's answer as a sentence for the player; a daily run's also has its place in its
+  // day's table.
   function answerText(status, body) {
-    if ((status === 200 || status === 201) && body && typeof body.place === 'number')
+    if ((status === 200 || status === 201) && body && typeof body.place === 'number') {
+      const day = typeof body.day === 'string' && typeof body.day_place === 'number' &&
+        body.day_place > 0 ? ', place ' + body.day_place +
+          (body.day === todayInUtc() ? ' today' : ' on ' + body.day) : '';
       return (status === 201 ? 'On the board' : 'Already on the board') + ' at place ' + body.place +
-        ': ' + body.name + ', ' + body.score + ' points.';
+        day + ': ' + body.name + ', ' + body.score + ' points.';
+    }
     const why = body && typeof body.error === 'string' ? body.error : 'the board gave no reason';
     if (status === 429 || status >= 500) return 'The board cannot take the run now: ' + why;
     return 'The board refused the run: ' + why;
@@ -37,7 +45,9 @@
     }
   };
 
-  board.top = async (limit) => call('/top?limit=' + limit);
+  // The all-time list, or with a day that day's table.
+  board.top = async (limit, day = null) =>
+    call('/top?limit=' + limit + (day ? '&day=' + encodeURIComponent(day) : ''));
   board.run = async (id) => call('/runs/' + encodeURIComponent(id));
 
   // The game's end screen: a run that played a game (its recording holds a key of play) can be
@@ -66,51 +76,58 @@
     };
   }
 
-  // board.html: the best runs, each with its recording to watch or check again.
+  // board.html: today's table first, then the best runs of all time, each with its recording to
+  // watch or check again.
   async function showBoard() {
-    const table = document.getElementById('board-runs');
     const status = document.getElementById('board-status');
     if (!address) {
       status.textContent = 'This site has no board.';
       return;
     }
     try {
-      const { status: code, body } = await board.top(50);
-      if (code !== 200 || !body || !Array.isArray(body.runs)) throw new Error(answerText(code, body));
-      status.textContent = body.runs.length ? '' : 'No runs on the board yet.';
-      for (const run of body.runs) {
-        const row = table.insertRow();
-        for (const value of [run.place, run.name, run.score, run.level, run.rows])
-          row.insertCell().textContent = String(value);
-        const cell = row.insertCell();
-        // Watching is the game's page playing a share link of the run (share.js).
-        const watch = document.createElement('button');
-        watch.type = 'button';
-        watch.className = 'watch';
-        watch.textContent = 'Watch';
-        watch.onclick = async () => {
-          const got = await board.run(run.id);
-          if (got.status !== 200 || !got.body) return;
-          const link = await self.quibboShare.makeLink(got.body.recording,
-                                                       { name: run.name, score: run.score });
-          location.href = 'index.html' + link.slice(link.indexOf('#'));
-        };
-        const save = document.createElement('button');
-        save.type = 'button';
-        save.className = 'recording';
-        save.textContent = 'Recording';
-        save.onclick = async () => {
-          const got = await board.run(run.id);
-          if (got.status !== 200 || !got.body) return;
-          const link = document.createElement('a');
-          link.href = URL.createObjectURL(new Blob([got.body.recording], { type: 'text/plain' }));
-          link.download = 'quibbo-board-' + run.id + '.replay';
-          link.click();
-        };
-        cell.append(watch, ' ', save);
-      }
+      const today = todayInUtc();
+      document.getElementById('board-today-day').textContent = today;
+      await showTable(document.getElementById('board-today'), today,
+                      document.getElementById('board-today-status'), 'No runs of today\'s game yet.');
+      await showTable(document.getElementById('board-runs'), null, status, 'No runs on the board yet.');
     } catch (error) {
       status.textContent = 'The board at ' + address + ' cannot be reached: ' + error.message;
+    }
+  }
+  async function showTable(table, day, status, empty) {
+    const { status: code, body } = await board.top(50, day);
+    if (code !== 200 || !body || !Array.isArray(body.runs)) throw new Error(answerText(code, body));
+    status.textContent = body.runs.length ? '' : empty;
+    for (const run of body.runs) {
+      const row = table.insertRow();
+      for (const value of [run.place, run.name, run.score, run.level, run.rows])
+        row.insertCell().textContent = String(value);
+      const cell = row.insertCell();
+      // Watching is the game's page playing a share link of the run (share.js).
+      const watch = document.createElement('button');
+      watch.type = 'button';
+      watch.className = 'watch';
+      watch.textContent = 'Watch';
+      watch.onclick = async () => {
+        const got = await board.run(run.id);
+        if (got.status !== 200 || !got.body) return;
+        const link = await self.quibboShare.makeLink(got.body.recording,
+                                                     { name: run.name, score: run.score });
+        location.href = 'index.html' + link.slice(link.indexOf('#'));
+      };
+      const save = document.createElement('button');
+      save.type = 'button';
+      save.className = 'recording';
+      save.textContent = 'Recording';
+      save.onclick = async () => {
+        const got = await board.run(run.id);
+        if (got.status !== 200 || !got.body) return;
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([got.body.recording], { type: 'text/plain' }));
+        link.download = 'quibbo-board-' + run.id + '.replay';
+        link.click();
+      };
+      cell.append(watch, ' ', save);
     }
   }
   if (document.getElementById('board-runs')) showBoard();
