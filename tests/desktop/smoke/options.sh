@@ -89,4 +89,39 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$build/quibbo" --data "$work/golden" \
 [ "$status" -eq 73 ] || fail "--video into a missing folder ended with $status, not 73"
 grep -q "^quibbo: cannot write the video $work/none/run.webm: No such file or directory$" \
     "$work/err" || fail "--video into a missing folder said: $(cat "$work/err")"
-echo "passed: the command lines, --data and --scores from an empty folder, and --video"
+
+# --daily: the run's recording names the day and holds the day's time of the table that every
+# edition's test holds to (tests/daily_days.txt); without a day it is today's, in UTC. The game
+# is ended as a closed window ends it (SDL takes SIGTERM for that), which the recording keeps.
+daily_run() {
+    rm -f "$work/daily.rec" "$work/daily.hgh"
+    (cd "$work/start" && exec env SDL_VIDEODRIVER=offscreen "$build/quibbo" --data "$work/data" \
+        --scores "$work/daily.hgh" --record "$work/daily.rec" "$@" >"$work/out" 2>"$work/err") &
+    game=$!
+    # The recording is written when the run ends: once the new list is made, the window opens
+    # and the time is read; a moment later the title screen waits for a key.
+    tries=0
+    until [ -s "$work/daily.hgh" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] && kill -0 "$game" 2>/dev/null || fail "--daily $*: no list: $(cat "$work/err")"
+        sleep 0.1
+    done
+    sleep 0.5
+    kill -0 "$game" 2>/dev/null || fail "--daily $*: the game ended: $(cat "$work/err")"
+    kill -TERM "$game"
+    wait "$game" 2>/dev/null || true
+    game=""
+    tail -n 1 "$work/daily.rec" | grep -q " end 0$" || fail "--daily $*: the recording has no end"
+}
+days=0
+while read -r day time; do
+    case "$day" in [0-9]*) ;; *) continue ;; esac
+    daily_run --daily "$day"
+    grep -qx "daily $day" "$work/daily.rec" || fail "--daily $day: no daily line"
+    grep -qx "time $time" "$work/daily.rec" || fail "--daily $day: $(grep '^time' "$work/daily.rec"), not $time"
+    days=$((days + 1))
+done <"$(dirname "$0")/../../daily_days.txt"
+[ "$days" -ge 8 ] || fail "the table of days has $days rows"
+daily_run --daily
+grep -qx "daily $(date -u +%Y-%m-%d)" "$work/daily.rec" || fail "--daily alone: $(grep '^daily' "$work/daily.rec")"
+echo "passed: the command lines, --data and --scores from an empty folder, --video and --daily"
