@@ -123,7 +123,7 @@
     const recordingBytes = recording === undefined ? null : await storage.bytesOf(recording).catch(() => null);
     if (recordingBytes && !link) {
       offerRecording('lastrun', recordingBytes);
-      offerLink('sharelast', recordingBytes, about);
+      offerLink('sharelast', 'videolast', recordingBytes, about);
     }
     // A playback plays on copies: nothing of it reaches the player's own storage.
     if (link) storage.keepNothing();
@@ -241,18 +241,21 @@
     const about = new TextEncoder().encode(
       JSON.stringify(entry ? { name: entry.name.trim(), score: entry.score } : null));
     storage.store(AboutFile, about, 'the last run\'s recording');
-    offerLink('share', bytes, about);
+    offerLink('share', 'video', bytes, about);
   };
   document.getElementById('again').addEventListener('click', () => location.reload());
 
   // --- share links (share.js) -------------------------------------------------------------------
   let link = null;      // the run the address carries: { text, name, score, seconds }
-  function offerLink(id, bytes, about) {
+  // With the link, the run's video (video.js).
+  function offerLink(id, videoId, bytes, about) {
     let summary = null;
     try {
       summary = about ? JSON.parse(new TextDecoder().decode(about)) : null;
     } catch (error) { /* a summary that does not read: the link goes without a name */ }
-    self.quibboShare.offer(document.getElementById(id), new TextDecoder().decode(bytes), summary);
+    const text = new TextDecoder().decode(bytes);
+    self.quibboShare.offer(document.getElementById(id), text, summary);
+    self.quibboVideo.offer(document.getElementById(videoId), text, summary);
   }
   // Where a playback or a refused link ends, the page offers a game of the viewer's own.
   function offerGame() {
