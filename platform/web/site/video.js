@@ -123,6 +123,7 @@
     offer(button, text, summary) {
       button.hidden = videoType() === null;
       button.onclick = async () => {
+        button.blur(); // the game's keys are not for the button
         if (making) return;
         button.disabled = true;
         button.textContent = 'Making the video…';
