@@ -30,9 +30,8 @@ const stored = (page, name) => page.evaluate((key) => new Promise((resolve) => {
   };
 }), name);
 
-// A WebM file read back by the browser's own player: its length in seconds (found by seeking to
-// the end, since a recorder's file does not say it) and its first frame sampled at the centre of
-// each VGA pixel, 320 x 200 RGB triples.
+// A WebM file read back by the browser's own player: its length in seconds, as the file states
+// it, and its first frame sampled at the centre of each VGA pixel, 320 x 200 RGB triples.
 async function readVideo(page, file) {
   const result = await page.evaluate(async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -44,11 +43,10 @@ async function readVideo(page, file) {
       video.onerror = () => reject(new Error('the video does not play: ' + video.error.message));
     });
     // A seek, since the frame is not yet drawn when the data has loaded.
-    const seek = (seconds) => new Promise((resolve) => {
+    await new Promise((resolve) => {
       video.onseeked = resolve;
-      video.currentTime = seconds;
+      video.currentTime = 0;
     });
-    await seek(0);
     const canvas = document.createElement('canvas');
     canvas.width = video.videoWidth;
     canvas.height = video.videoHeight;
@@ -63,7 +61,6 @@ async function readVideo(page, file) {
         first.push(all[i], all[i + 1], all[i + 2]);
       }
     }
-    await seek(1e9);
     return { seconds: video.duration, width: video.videoWidth, height: video.videoHeight, first };
   }, fs.readFileSync(file).toString('base64'));
   result.first = Uint8Array.from(result.first);
