@@ -71,8 +71,7 @@ async function readVideo(page, file) {
 function farPixels(a, b) {
   let count = 0;
   for (let i = 0; i < a.length; i += 3)
-    if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 48)
-      count++;
+    if ([0, 1, 2].some((c) => Math.abs(a[i + c] - b[i + c]) > 48)) count++;
   return count;
 }
 
@@ -155,9 +154,11 @@ test('a played run\'s video is the run\'s length and starts with its first scree
     // The page's video starts at the first picture, a few milliseconds into the run, and its
     // frames come at the browser's moments: within a few of the game's frames.
     assert.ok(Math.abs(video.seconds - native.seconds) < 0.06,
-              name + ' lasts ' + video.seconds + ' s, the run and its hold ' + native.seconds + ' s');
+              name + ' lasts ' + video.seconds + ' s, the run and its hold ' + native.seconds +
+              ' s');
     const far = farPixels(video.first, title);
-    assert.ok(far < 320 * 200 / 100, name + ': ' + far + ' pixels of the first frame are not the title\'s');
+    assert.ok(far < 320 * 200 / 100,
+              name + ': ' + far + ' pixels of the first frame are not the title\'s');
   }
   await context.close();
 });
@@ -177,9 +178,10 @@ test('a recording that cannot be played here gives a sentence and no video', asy
     window.quibboVideo.offer(button, t, null);
     button.click();
   }, text);
-  await page.waitForFunction(() => /^Save video \(no video/.test(document.getElementById('videolast').textContent));
+  await page.waitForFunction(() => !document.getElementById('videolast').disabled);
   assert.match(await page.textContent('#videolast'),
-               /^Save video \(no video: the recording cannot be played here \(klotzo\.pal is not the one the recording was made with.*\)\)$/);
+               new RegExp('^Save video \\(no video: the recording cannot be played here ' +
+                          '\\(klotzo\\.pal is not the one the recording was made with.*\\)\\)$'));
   assert.equal(await page.evaluate(() => document.querySelectorAll('iframe').length), 0);
   assert.equal(downloads, 0);
   await context.close();

@@ -28,7 +28,8 @@
   }
 
   function videoType() {
-    if (typeof MediaRecorder !== 'function' || !HTMLCanvasElement.prototype.captureStream) return null;
+    if (typeof MediaRecorder !== 'function' || !HTMLCanvasElement.prototype.captureStream)
+      return null;
     return ['video/webm;codecs=vp9', 'video/webm;codecs=vp8']
       .find((type) => MediaRecorder.isTypeSupported(type)) || null;
   }
