@@ -24,6 +24,9 @@
       maker.failed('the recording cannot be played here (' + reason + ')');
     page.programEnded = () => maker.failed('the playback ended early');
     Module.onAbort = (what) => maker.failed('the playback stopped with an internal error: ' + what);
+    // The frame plays on the build the page runs: an update that waits is the page's to take.
+    self.quibboInstall.takeWaitingUpdate = async () => false;
+    self.quibboInstall.register = () => {};
     return;
   }
 
