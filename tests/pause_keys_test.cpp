@@ -44,6 +44,7 @@ TEST(PauseKeys, POrPausePauseAndTheSameKeysOrTheGamesOwnGoOn) {
         {"A", false, PauseKeyAction::Drop},
         {"Enter", false, PauseKeyAction::Drop},
         {"P", false, PauseKeyAction::GoOn},
+        {"P", true, PauseKeyAction::Play}, // nor do they pause again once it went on
         {"Down", true, PauseKeyAction::Play},
         {"Pause", false, PauseKeyAction::Pause},
         {"Left", true, PauseKeyAction::Drop},

@@ -81,6 +81,9 @@ TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
         {"[pad]\nleft = a\n", "the pad's a is bound to both left and turn"},
         {"[window]\nsize = huge\n",
          "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default"},
+        {"[window]\nsize = 63 x 64\n",
+         "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default"},
+        {"[window]\nposition = 0, -100001\n", "line 2: position is X, Y or default"},
         {"[window]\nfullscreen = maybe\n", "line 2: fullscreen is yes or no"},
         {"[window]\nvsync = on\n",
          "line 2: \"vsync\" is not a window setting (they are fullscreen, size, position, "
@@ -97,6 +100,26 @@ TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
         platform::SettingsReading reading = ReadSettings(c.text);
         EXPECT_EQ(reading.faults, std::vector<std::string>{c.fault}) << c.text.substr(0, 60);
         EXPECT_TRUE(reading.settings == DefaultSettings()) << c.text.substr(0, 60);
+    }
+}
+
+// The limits the fresh file's comments and the faults name are themselves taken.
+TEST(Settings, EachLimitIsTaken) {
+    struct Case {
+        std::string text;
+        std::string written; // the setting's line as written back
+    };
+    const Case cases[] = {
+        {"[keys]\nleft = A, B, C\n", "\nleft = A, B, C\n"},
+        {"[pad]\nleft = dpleft, x, y\n", "\nleft = dpleft, x, y\n"},
+        {"[window]\nsize = 64 x 64\n", "\nsize = 64 x 64\n"},
+        {"[window]\nsize = 16384x16384\n", "\nsize = 16384 x 16384\n"},
+        {"[window]\nposition = -100000, 100000\n", "\nposition = -100000, 100000\n"},
+    };
+    for (const Case& c : cases) {
+        platform::SettingsReading reading = ReadSettings(c.text);
+        EXPECT_EQ(reading.faults, std::vector<std::string>{}) << c.text;
+        EXPECT_NE(WriteSettings(reading.settings).find(c.written), std::string::npos) << c.text;
     }
 }
 
