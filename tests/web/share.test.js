@@ -177,11 +177,13 @@ test('the link says whose run it is, its score and its length', async () => {
   const said = await page.evaluate(async () => {
     const share = window.quibboShare;
     const text = 'QUIBBO recording 1\n101 waited ' + 205 * 1193182 + '\nend 0\n';
-    const entry = { name: 'Jürgen', score: 340 };
-    const read = await share.readLink('#' + (await share.makeLink(text, entry)).split('#')[1]);
-    return [share.describe(read), read.text === text];
+    const read = async (entry) =>
+      share.readLink('#' + (await share.makeLink(text, entry)).split('#')[1]);
+    const run = await read({ name: 'Jürgen', score: 340 });
+    return [share.describe(run), run.text === text,
+            share.describe(await read({ name: 'Ann', score: 0 }))];
   });
-  assert.deepEqual(said, ['Jürgen\'s run: 340 points, 3:25', true]);
+  assert.deepEqual(said, ['Jürgen\'s run: 340 points, 3:25', true, 'Ann\'s run: 0 points, 3:25']);
   await page.context().close();
 });
 
