@@ -365,11 +365,14 @@ cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window chan
 # play action; A, D, W and S are given, Enter keeps Esc for the end. The file is written at
 # once; in the game A delivers the Left arrow's bytes and the arrows, bound away, deliver
 # nothing, which the run's recording shows; the recording plays back headless. A second start
-# keeps the keys.
+# keeps the keys. The settings file is a link into a dotfiles folder, and stays one.
 # Counts the recorded Left arrow presses (E0h 4Bh) in a recording.
 left_presses() {
     grep -c " byte 4b$" "$1" || true
 }
+mkdir -p "$work/dotfiles" "$(dirname "$settings")"
+echo "# from my dotfiles" >"$work/dotfiles/quibbo.conf"
+ln -s "$work/dotfiles/quibbo.conf" "$settings"
 start_game --record "$work/wasd.replay"
 expect_screen klotzo.vpc 0.80 1.00 "title screen before the settings"
 xdotool key F1
@@ -385,6 +388,8 @@ xdotool key Return
 timeout 10 xdotool search --sync --name '^QUIBBO$' >/dev/null || fail "the settings screen stays"
 grep -q "^left = A$" "$settings" && grep -q "^drop = S$" "$settings" && grep -q "^end = Esc$" "$settings" ||
     fail "the settings file does not hold the new keys: $(cat "$settings" 2>/dev/null)"
+[ -L "$settings" ] && grep -q "^# from my dotfiles$" "$work/dotfiles/quibbo.conf" ||
+    fail "the linked settings file was replaced by a plain one"
 xdotool key p
 expect_screen hint1.vpc 0.60 1.00 "a game with the player's keys"
 hold Left
