@@ -1,6 +1,7 @@
 // The board from the web edition, in Debian's chromium: a game played on the page is sent to a
-// real quibbo-board with the end screen's button, the page shows the board's answer, and the
-// board's page lists the run, gives its recording, the one the page sent, and plays it back.
+// real quibbo-board with the end screen's button (again, after the board refused its name), the
+// page shows the board's answer, and the board's page lists the run, gives its recording, the
+// one the page sent, and plays it back.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -98,11 +99,21 @@ test('a game sent from the end screen is on the board page, with its recording',
   await page.waitForFunction(() => window.quibboPage.state === 'ended');
 
   assert.ok(await page.isVisible('#board-send-button'), 'the end screen offers the board');
-  await page.fill('#board-name', 'Web Tester');
-  await page.click('#board-send-button');
-  await page.waitForFunction(() => !/^Sending/.test(document.getElementById('board-answer').textContent) &&
-                                   document.getElementById('board-answer').textContent !== '');
-  const answer = await page.textContent('#board-answer');
+  const send = async (name) => {
+    await page.fill('#board-name', name);
+    await page.click('#board-send-button');
+    await page.waitForFunction(() => !/^Sending/.test(document.getElementById('board-answer').textContent) &&
+                                     document.getElementById('board-answer').textContent !== '');
+    return page.textContent('#board-answer');
+  };
+  // A name the board refuses is mended and the run sent again. The browser notes the refusal's
+  // status itself; nothing else may reach the console.
+  const noted = page.waitForEvent('console', (message) => / status of 400 /.test(message.text()));
+  assert.match(await send('Web_Tester'), /^The board refused the run: a name is 1 to 18 characters/);
+  assert.ok(await page.isEnabled('#board-send-button'), 'the run can be sent again');
+  const note = errors.indexOf('console: ' + (await noted).text());
+  if (note >= 0) errors.splice(note, 1);
+  const answer = await send('Web Tester');
   const kept = /^On the board at place (\d+): (.+), (\d+) points\.$/.exec(answer);
   assert.ok(kept, answer);
   assert.equal(kept[2], typed || 'Web Tester');
