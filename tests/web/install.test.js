@@ -1,8 +1,8 @@
 // The web edition as an installed app, in Debian's chromium with a profile on disk: Chromium
 // finds nothing that keeps it from being installed, after one visit it starts and plays with
-// the server gone, and a new build served on the same address arrives during a game without
-// cutting it short, starts at the next start with the old best scores, and leaves nothing of
-// the old build behind.
+// the server gone, a build served half uploaded is not kept, and a new build served on the same
+// address arrives during a game without cutting it short, starts at the next start with the old
+// best scores, and leaves nothing of the old build behind.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -22,7 +22,11 @@ let server;
 let context;
 let page;
 
-// Publishes the build folder, with a change of its own when given, into the served folder.
+// Publishes the build folder, with a change of its own when given, into the served folder,
+// dated a second after the last publication at least: the server dates a file in whole
+// seconds, and the browser, revalidating sw.js, would take a build published within the same
+// second as the one before for that one.
+let published = 0;
 function publish(change) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'quibbo-stage-'));
   for (const name of fs.readdirSync(stage)) fs.copyFileSync(path.join(stage, name), path.join(copy, name));
@@ -30,6 +34,9 @@ function publish(change) {
   const run = spawnSync('python3', [path.join(web.root, 'tools', 'web_site.py'), copy, live],
                         { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
+  published = Math.max(Date.now(), published + 1000);
+  for (const name of fs.readdirSync(live))
+    fs.utimesSync(path.join(live, name), new Date(published), new Date(published));
 }
 
 async function startGame() {
@@ -54,7 +61,13 @@ before(async () => {
   web.watchErrors(page, errors);
   await page.goto(server.url);
   await web.waitForMenu(page);
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // Once the page has seen the kept build become the active one, its every state has been told.
+  await page.evaluate(async () => {
+    const worker = (await navigator.serviceWorker.ready).active;
+    while (worker.state !== 'activated')
+      await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+  });
+  assert.equal(await page.isVisible('#update'), false, 'the first visit is no update');
   // The first visit is served from the network; the kept site serves every start after it.
   await page.reload();
   await web.waitForMenu(page);
@@ -98,6 +111,27 @@ test('after one visit the game starts and plays with the server gone', async () 
   server = await web.serve(live, false, new URL(server.url).port);
 });
 
+test('a build whose files are not the ones it names is not kept', async () => {
+  const oldCaches = await page.evaluate(() => caches.keys());
+  publish((copy) => fs.appendFileSync(path.join(copy, 'page.css'), '/* a build cut short */\n'));
+  // A host half way through an upload: the new page.css is not yet what the build names.
+  const css = fs.readdirSync(live).find((name) => /^page\.\w+\.css$/.test(name));
+  fs.writeFileSync(path.join(live, css), '/* cut short */\n');
+  const outcome = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) => registration.addEventListener(
+      'updatefound', () => resolve(registration.installing), { once: true }));
+    await registration.update();
+    const worker = await found;
+    while (worker.state === 'installing')
+      await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+    return worker.state;
+  });
+  assert.equal(outcome, 'redundant');
+  assert.equal(await page.isVisible('#update'), false);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), oldCaches);
+});
+
 test('a new build arrives during a game, starts at the next start and keeps the best scores',
      async () => {
   // A list of zeros, saved as the program saves its own: the old build's best scores.
@@ -115,10 +149,15 @@ test('a new build arrives during a game, starts at the next start and keeps the 
             'the old build\'s page.css is gone from the server');
 
   await startGame();
-  await page.evaluate(() => { window.sameGame = true; });
+  await page.evaluate(() => {
+    window.sameGame = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => { window.tookOver = true; });
+  });
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await page.waitForFunction(() => window.quibboInstall.updateArrived);
   assert.ok(await page.isVisible('#update'), 'the page says so');
+  // Asked by the page, the new build takes over; the page keeps its own build and its game.
+  await page.waitForFunction(() => window.tookOver);
   assert.equal(await page.evaluate(() => window.sameGame && !window.quibboPage.waitingForKey), true,
                'the game goes on');
   await endGame();

@@ -1,6 +1,7 @@
 // The installed site (sw.js): registers the service worker that keeps the site for offline
-// play, says when an update has arrived, and lets a waiting update take over when the page
-// starts, before any game, so a game is never cut short by one.
+// play, says when an update has arrived, and asks the update to take over. A page keeps the
+// build it started with, so a game is never cut short by one; the update runs from the next
+// start.
 'use strict';
 
 (function () {
@@ -15,36 +16,12 @@
     document.getElementById('update').hidden = false;
   }
 
-  // Called by the page before the program starts: true when a waiting build takes over, in
-  // which case the page opens again with it. Chromium sometimes lets the first word to a
-  // waiting worker go unheard while the page loads, so it is said again until the new build
-  // takes over; after ten seconds (a busy machine may need some) the page starts with the build
-  // it has.
-  install.takeWaitingUpdate = async () => {
-    if (!supported || !navigator.serviceWorker.controller) return false;
-    const registration = await navigator.serviceWorker.getRegistration();
-    if (!registration || !registration.waiting) return false;
-    const tookOver = new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true));
-      setTimeout(() => resolve(false), 10000);
-    });
-    let outcome = null;
-    while (outcome === null) {
-      // The registration asked afresh each time: the worker object of an earlier answer can go
-      // deaf for good.
-      const current = await navigator.serviceWorker.getRegistration();
-      if (current && current.waiting) current.waiting.postMessage('take-over');
-      if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('pass-take-over');
-      outcome = await Promise.race([tookOver, new Promise((r) => setTimeout(() => r(null), 250))]);
-    }
-    if (outcome) {
-      location.reload();
-      return true;
-    }
-    return false;
-  };
-
-  // After the page is up, so that fetching the site does not slow the first start.
+  // Once the program has started: fetching the site does not slow the first start, and the
+  // page has every file it needs. Chromium lets a waiting build take over only once the running
+  // worker has nothing to do, and asks that worker to stop early only once; a page still loading
+  // (its own files, the browser's fetches of its icons and manifest) can start it again just
+  // then, and it runs on for half a minute. A started page fetches nothing more, so it is here,
+  // and not while a page starts, that the update is asked to take over.
   install.register = () => {
     if (!supported) return;
     navigator.serviceWorker.register('sw.js').then((registration) => {
@@ -52,7 +29,9 @@
         if (!worker) return;
         const check = () => {
           // A build that arrives while another one runs the page is an update.
-          if (worker.state === 'installed' && navigator.serviceWorker.controller) noteUpdate();
+          if (worker.state !== 'installed' || !navigator.serviceWorker.controller) return;
+          noteUpdate();
+          worker.postMessage('take-over');
         };
         worker.addEventListener('statechange', check);
         check();

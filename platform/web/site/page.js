@@ -342,18 +342,14 @@
     locateFile: siteName,
     preRun: [() => {
       Module.addRunDependency('quibbo-files');
-      // An update that arrived during the last visit starts now, before any game.
-      self.quibboInstall.takeWaitingUpdate().then((reloading) => {
-        if (reloading) return;
-        readAddress().then((play) => play && prepareFiles(Module.FS)).then((start) => {
-          if (!start) return;
-          status.hidden = true;
-          page.state = 'running';
-          input.followScreen();
-          Module.removeRunDependency('quibbo-files');
-          self.quibboInstall.register();
-        }).catch((error) => end(null, 'QUIBBO could not start: ' + error));
-      });
+      readAddress().then((play) => play && prepareFiles(Module.FS)).then((start) => {
+        if (!start) return;
+        status.hidden = true;
+        page.state = 'running';
+        input.followScreen();
+        Module.removeRunDependency('quibbo-files');
+        self.quibboInstall.register();
+      }).catch((error) => end(null, 'QUIBBO could not start: ' + error));
     }],
     print: (line) => { page.text += line + '\n'; },
     printErr: (line) => { page.text += line + '\n'; },

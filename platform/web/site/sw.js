@@ -1,9 +1,10 @@
 // The service worker: keeps one whole build of the site, so that the game starts and plays
 // without a network after the first visit. Each build's files have names that change with
 // their content (tools/web_site.py), so two builds never mix; a new build is fetched whole and
-// checked against its digests before it is kept, waits until the page starts again (never
-// during a game), and then the old one is dropped. The best scores and the last recording are
-// in IndexedDB, which this never touches.
+// checked against its digests before it is kept, waits until a page that has started asks it
+// to take over (a page keeps the build it started with, so no game is cut short; install.js),
+// and then the old one is dropped. The best scores and the last recording are in IndexedDB,
+// which this never touches.
 'use strict';
 
 // Written by tools/web_site.py: the build's name and every file with its SHA-256.
@@ -45,13 +46,9 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// The page asks a waiting build to take over when it starts, before any game.
+// A page that has started asks a waiting build to take over.
 self.addEventListener('message', (event) => {
   if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
-  // The running build passes the word on to a waiting one, since the page's own word to a
-  // waiting worker can go unheard.
-  if (event.data === 'pass-take-over' && self.registration.waiting)
-    self.registration.waiting.postMessage('take-over');
 });
 
 self.addEventListener('fetch', (event) => {
