@@ -46,8 +46,20 @@ class BoardChecks:
     """The checks every store must pass; a subclass gives the board."""
 
     def test_a_named_run_is_kept_with_the_score_it_played(self):
-        status, run = self.board.post(NAMED, name="Ignored")
-        self.assertEqual(status, 201, run)
+        # Sent twice at once (a double click, a retry), both checked while neither is kept: one
+        # answer says it is kept now, the other that it was already.
+        answers = []
+
+        def send():
+            answers.append(self.board.post(NAMED, name="Ignored"))
+        sends = [threading.Thread(target=send) for _ in range(2)]
+        for thread in sends:
+            thread.start()
+        for thread in sends:
+            thread.join()
+        self.assertEqual(sorted(status for status, _ in answers), [200, 201], answers)
+        self.assertEqual(answers[0][1]["id"], answers[1][1]["id"])
+        run = next(body for status, body in answers if status == 201)
         self.assertEqual((run["name"], run["score"]), ("Tester", named_score(NAMED_LIST)))
         status, top = self.board.request("GET", "/top?limit=100")
         self.assertEqual(status, 200)
@@ -281,8 +293,9 @@ class PostgresBoard(BoardChecks, unittest.TestCase):
             cls.pg.stop("immediate")
 
     def test_the_board_is_shared_and_rides_out_a_stopped_database(self):
-        # A second server on the same database sees the first one's runs.
-        second = Board(BUILD, self.pg.url)
+        # A second server on the same database sees the first one's runs. Its limit is the first
+        # one's: the runs this class sent count against the address in the shared database.
+        second = Board(BUILD, self.pg.url, "--runs-per-minute", "1000")
         try:
             status, run = self.board.post(NAMED)
             self.assertIn(status, (200, 201))
