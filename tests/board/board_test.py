@@ -313,6 +313,18 @@ class PostgresBoard(BoardChecks, unittest.TestCase):
 
 
 
+class CommandLine(unittest.TestCase):
+    def test_a_word_the_board_cannot_take_ends_it_with_code_2_and_says_why(self):
+        program = os.path.join(BUILD, "quibbo-board")
+        cases = [(["serve", "--db"], "option '--db' needs WHERE"),
+                 (["serve", "--dbase", "x.sqlite"], "unknown option '--dbase'")]
+        for args, words in cases:
+            with self.subTest(args=args):
+                p = subprocess.run([program, *args], capture_output=True, text=True, timeout=30)
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(words, p.stderr)
+
+
 class Submit(unittest.TestCase):
     """quibbo --submit FILE --board URL: the desktop program sends a recording and prints the
     board's answer, with an exit code for each kind of answer."""
