@@ -196,7 +196,7 @@ class SqliteBoard(BoardChecks, unittest.TestCase):
             self.assertEqual(status, 422, body)
             self.assertNotEqual(code, 0)
 
-    def test_damaged_huge_endless_and_slow_recordings_are_refused_within_their_bounds(self):
+    def test_damaged_huge_endless_slow_and_scoreless_recordings_are_refused(self):
         cut = NAMED[:len(NAMED) // 2]
         lines = NAMED.split("\n")
         last_byte = max(i for i, line in enumerate(lines) if " byte " in line)
@@ -215,6 +215,9 @@ class SqliteBoard(BoardChecks, unittest.TestCase):
             ("endless", UNNAMED.replace(" waited ", " waited 99999", 1), 422, "ends too late"),
             # Name entry waiting for its keys four billion progress points later.
             ("slow", slow, 422, "beyond any run"),
+            # A game ended with Esc before its first piece locked.
+            ("no points", RECORDER.record(
+                "0 tap P\n1000 press Esc\n1200 release Esc\n3000 tap Q\n")[0], 422, "no points"),
         ]
         for label, text, status, words in cases:
             with self.subTest(label):
