@@ -309,6 +309,18 @@ TEST_F(ReplayRunTest, ARecordingIsRefusedInAnotherFolderOrDamaged) {
     EXPECT_EQ(RunRunner({"--replay-scores", "x.hgh"}).code, 2);
 }
 
+// A recording that cannot be written whole, onto a full disk, is said; the run's own exit code
+// stays. Its few lines wait in the write buffer until the file is closed, so only the close
+// finds out.
+TEST_F(ReplayRunTest, ARecordingOntoAFullDiskIsSaid) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disk is Linux's /dev/full";
+#endif
+    RunResult full = RunRunner({"--record", "/dev/full"}, "500 tap Q\n");
+    EXPECT_EQ(full.code, 0);
+    EXPECT_NE(full.errors.find("could not write /dev/full"), std::string::npos) << full.errors;
+}
+
 // A playback that comes out otherwise than the recorded run says how, and ends with 65.
 TEST_F(ReplayRunTest, APlaybackThatComesOutOtherwiseSaysHow) {
     ASSERT_EQ(RunRunner({"--record", "run.replay"}, "500 tap Q\n").code, 0);
