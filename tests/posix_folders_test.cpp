@@ -1,5 +1,6 @@
 // Which folder a bare name means: the start folder with the data files, the installed data
-// folder and the player's data folder, and the folders the player names.
+// folder and the player's data folder, and the folders the player names; and where the
+// settings file is.
 #include "platform/os/os_folders.h"
 #include "platform/posix/posix_folders.h"
 
@@ -31,6 +32,8 @@ TEST(PosixFolders, EachCaseMeansItsFolders) {
         // Where klotzo.pal and scores.hgh open.
         const char* palette;
         const char* list;
+        const char* xdgConfig = "";
+        const char* settings = "/home/p/.config/quibbo/quibbo.conf";
     };
     const Case cases[] = {
         {"a folder of data files plays there", true, "", "", "/x", "klotzo.pal", "scores.hgh"},
@@ -46,6 +49,10 @@ TEST(PosixFolders, EachCaseMeansItsFolders) {
         {"--scores in a folder of data files", true, "", "my.hgh", "/x", "klotzo.pal", "my.hgh"},
         {"--scores elsewhere", false, "", "/s/list", "/x", "/usr/d/klotzo.pal", "/s/list"},
         {"both", false, "/art/", "/s/list", "/x", "/art/klotzo.pal", "/s/list"},
+        {"XDG_CONFIG_HOME holds the settings", false, "", "", "/x", "/usr/d/klotzo.pal",
+         "/x/quibbo/scores.hgh", "/c", "/c/quibbo/quibbo.conf"},
+        {"a relative XDG_CONFIG_HOME counts as unset", false, "", "", "/x", "/usr/d/klotzo.pal",
+         "/x/quibbo/scores.hgh", "rel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,10 +61,11 @@ TEST(PosixFolders, EachCaseMeansItsFolders) {
         facts.dataOption = c.data;
         facts.scoresOption = c.scores;
         facts.installedData = "/usr/d";
-        platform::posix::AddPlayerFolders(facts, c.xdg, "", "/home/p");
+        platform::posix::AddPlayerFolders(facts, c.xdg, c.xdgConfig, "/home/p");
         Folders folders = ChooseFolders(facts);
         EXPECT_EQ(PathIn(folders, "klotzo.pal"), c.palette);
         EXPECT_EQ(PathIn(folders, "scores.hgh"), c.list);
+        EXPECT_EQ(facts.settingsFile, c.settings);
     }
 }
 
