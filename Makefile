@@ -9,7 +9,8 @@ CMAKE_FLAGS ?=
 # What the game and its data need (FFmpeg's libraries for --video); the tests need the rest.
 VIDEO_PACKAGES = pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 PLAY_PACKAGES = cmake make g++ libpng-dev libsdl2-dev $(VIDEO_PACKAGES)
-BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev
+# strace: the save test traces the system calls that keep a save whole.
+BASE_PACKAGES = cmake make g++ clang pkg-config libpng-dev libgtest-dev libgmock-dev strace
 DESKTOP_PACKAGES = libsdl2-dev
 # The desktop smoke test: a virtual X display, typed keys and screenshots of the window.
 SMOKE_PACKAGES = xvfb xdotool x11-apps

@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -365,6 +367,48 @@ TEST_F(SaveRunTest, TwoCopiesSavingIntoOneFolderKeepBothLines) {
         EXPECT_TRUE(std::equal(list.begin() + 50, list.end(), before.begin()))
             << "the old list below them";
     }
+}
+
+// What keeps a save whole through a crash and beside another copy, as the system sees it: the
+// folder's lock taken exclusive (a shared one lets two copies' saves overlap, and one loses the
+// other's line), and the fresh list on the disk before its name takes the list's place.
+TEST_F(SaveRunTest, ASaveLocksTheFolderAloneAndSyncsTheFreshListBeforeItsRename) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (make deps installs it)";
+    WriteScoresOf(0);
+    RunResult run =
+        RunRunner({}, NameThenQuit("Anna"), "",
+                  {"/bin/sh", "-c",
+                   "exec strace -f -o trace.txt -e "
+                   "trace=openat,flock,fsync,fdatasync,rename,renameat,renameat2 \"$@\"",
+                   "sh"});
+    if (run.code != 0 && run.errors.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "strace may not trace here: " << run.errors;
+    ASSERT_EQ(run.code, 0) << run.errors;
+    std::vector<uint8_t> bytes = ReadFileBytes("trace.txt");
+    std::string trace(bytes.begin(), bytes.end());
+    std::smatch fresh;
+    ASSERT_TRUE(std::regex_search(
+        trace, fresh,
+        std::regex(
+            R"re(openat\(AT_FDCWD, "(scores\.hgh\.\w+\.tmp)", [^)]*O_CREAT[^)]*\)\s+= (\d+))re")))
+        << trace;
+    std::smatch renamed;
+    ASSERT_TRUE(std::regex_search(
+        trace, renamed,
+        std::regex("rename\\w*\\(.*\"" + fresh[1].str() + "\", .*\"scores\\.hgh\"")))
+        << trace;
+    std::string between =
+        trace.substr(static_cast<size_t>(fresh.position(0)),
+                     static_cast<size_t>(renamed.position(0) - fresh.position(0)));
+    EXPECT_TRUE(std::regex_search(
+        between, std::regex("(fsync|fdatasync)\\(" + fresh[2].str() + "\\)\\s+= 0")))
+        << "the fresh list is synced before its rename:\n"
+        << trace;
+    EXPECT_TRUE(std::regex_search(between, std::regex(R"(flock\(\d+, LOCK_EX\|LOCK_NB\)\s+= 0)")))
+        << trace;
+    EXPECT_EQ(trace.find("LOCK_SH"), std::string::npos) << trace;
+    EXPECT_EQ(NameAt(ReadFileBytes("scores.hgh"), 1), "Anna");
 }
 
 // SIGTERM, SIGHUP or SIGINT in the middle of a save (here while it waits for another copy's
