@@ -699,7 +699,8 @@ test('the server answers a path with a NUL with 400, encoded or not', async () =
 });
 
 test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, the keys outlast ' +
-     'a reload, and the run plays back headless', async () => {
+     'a reload, the run plays back headless, and Default keys brings the defaults back',
+     async () => {
   await page.reload();
   await web.waitForMenu(page);
   const keysOf = () => page.$$eval('#keys-panel td.keys', (cells) => cells.map((c) => c.textContent));
@@ -765,6 +766,16 @@ test('the Keys panel binds W, A, S and D: the arrows no longer reach the game, t
   const run = spawnSync(headless, ['--replay', 'keys.replay'], { cwd: folder, encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   fs.rmSync(folder, { recursive: true, force: true });
+
+  // Default keys puts the defaults back in force and in the kept text.
+  await page.reload();
+  await web.waitForMenu(page);
+  await page.click('#keys');
+  await page.click('#keys-defaults');
+  assert.equal(await page.textContent('#keys-message'), 'The default keys are back.');
+  assert.deepEqual(await keysOf(), ['Left, KP4', 'Right, KP6', 'Up, KP8', 'Down, KP2', 'Esc']);
+  assert.match(await page.evaluate(() => localStorage.getItem('quibbo.conf')), /^left = Left, KP4$/m);
+  await page.click('#keys-close');
   await page.evaluate(() => localStorage.removeItem('quibbo.conf'));
 });
 
