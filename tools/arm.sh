@@ -36,7 +36,8 @@ fi
 # What the game, the board and the tests link, as the target's own packages.
 "$here"/tools/setup.sh libsdl2-dev:"$arch" libpng-dev:"$arch" libx11-dev:"$arch" \
     libgtest-dev:"$arch" libgmock-dev:"$arch" libcpp-httplib-dev:"$arch" \
-    libsqlite3-dev:"$arch" libpq5:"$arch" libstdc++6:"$arch" nlohmann-json3-dev
+    libsqlite3-dev:"$arch" libpq5:"$arch" libstdc++6:"$arch" nlohmann-json3-dev \
+    libavcodec-dev:"$arch" libavformat-dev:"$arch" libswscale-dev:"$arch" libavutil-dev:"$arch"
 
 # libpq-dev holds pg_config, so one architecture's excludes every other's: its headers are
 # unpacked from the target's own package, of the version of the libpq5 installed, into

@@ -19,7 +19,8 @@ cd "$(dirname "$0")/../.."
 [ -f "build-arm/$arch/CTestTestfile.cmake" ] ||
     { echo "FAIL: build-arm/$arch has no tests (make deb ARCH=$arch DEB_TESTS=ON)"; exit 1; }
 tools/arm.sh "$arch" run
-skip='WebBrowser|WebInstall|WebShare|WebBoard|SdlVideo\.EveryFramesDrawingIsPresentedAtTheStartOfItsWait'
+# The browser tests are the ctest names Web... of one word; WebKeysTest.* and the like stay.
+skip='Web[A-Za-z]*|SdlVideo\.EveryFramesDrawingIsPresentedAtTheStartOfItsWait'
 [ "$arch" = arm64 ] || skip="$skip|DesktopSmoke"
 echo "The $arch tests under qemu-user ..."
 (cd "build-arm/$arch" && ctest --output-on-failure -j "$jobs" -E "^($skip)\$")
