@@ -52,8 +52,10 @@ web: configure
 	    build-emscripten/site/board-address.js "$(BOARD_URL)"
 	@tools/web.sh build-emscripten $(abspath $(WEB_SITE)) $(BUILD)/data $(JOBS) $(BUILD)/quibbo-assets
 
+# make serve PORT=8080 serves on another port.
+PORT ?= 8000
 serve: web
-	@python3 tools/serve.py $(WEB_SITE) 8000
+	@python3 tools/serve.py $(WEB_SITE) $(PORT)
 
 # The browser tests' one npm package, playwright-core, as the lock file pins it.
 web-test-deps:

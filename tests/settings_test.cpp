@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,28 +59,46 @@ TEST(Settings, ReadsKeysPadAndWindowInAnyCase) {
     EXPECT_FALSE(s.window.pauseOnFocusLoss);
 }
 
-TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
+// A faulty line costs that line only: the text reads as it would without the line (its setting
+// keeps the default), so one typing error leaves the player's other keys in force.
+TEST(Settings, AFaultyLineIsReportedAndCostsThatLineOnly) {
     struct Case {
         std::string text;
         std::string fault;
+        std::string without; // the text without its faulty line
+        Case(std::string text, std::string fault, std::string without = "")
+            : text(std::move(text)), fault(std::move(fault)), without(std::move(without)) {}
     };
     const Case cases[] = {
         {"[keys]\njump = Space\n",
          "line 2: \"jump\" is not an action (the actions are left, right, turn, drop and end)"},
-        {"[keys]\nleft = A\n\nright = Foo\n", "line 4, right: \"Foo\" is not a key QUIBBO knows"},
+        {"[keys]\nleft = A\n\nright = Foo\n", "line 4, right: \"Foo\" is not a key QUIBBO knows",
+         "[keys]\nleft = A\n"},
+        {"[keys]\nleft = Leftt\nright = D\ndrop = S\n",
+         "line 2, left: \"Leftt\" is not a key QUIBBO knows", "[keys]\nright = D\ndrop = S\n"},
         {"[keys]\nleft = A,\n", "line 2, left: \"\" is not a key QUIBBO knows"},
-        {"[keys]\nleft = A\nright = A\n", "A is bound to both left and right"},
-        {"[keys]\nleft = Up\n", "Up is bound to both left and turn"},
-        {"[keys]\nend =\n", "end has no key: give it at least one"},
+        {"[keys]\nleft = A\nright = A\n", "line 3, right: A is already the key for left (line 2)",
+         "[keys]\nleft = A\n"},
+        {"[keys]\nleft = Up, KP8\nright = D\n",
+         "line 2, left: takes every key of turn, which would have none", "[keys]\nright = D\n"},
+        {"[keys]\nend =\nleft = A\n", "line 2, end: give it at least one key",
+         "[keys]\nleft = A\n"},
         {"[keys]\nleft = A, B, C, D\n", "line 2, left: at most three keys an action"},
         {"[keys]\nleft = A, a\n", "line 2, left: A is named twice"},
-        {"[keys]\nleft = A\nleft = B\n", "line 3: left is set twice in [keys]"},
+        {"[keys]\nleft = A\nleft = B\n", "line 3: left is set twice in [keys] (first on line 2)",
+         "[keys]\nleft = A\n"},
+        {"[keys]\nleft = Foo\nleft = B\n", "line 2, left: \"Foo\" is not a key QUIBBO knows",
+         "[keys]\nleft = B\n"},
         {"[keys]\nturn = P\n", "line 2, turn: P pauses the game and cannot be bound"},
         {"[pad]\nleft = dpleft, trigger\n",
          "line 2, left: \"trigger\" is not a pad button (dpleft, dpright, dpup, dpdown, a, b, x, "
          "y, back, start, leftshoulder, rightshoulder)"},
-        {"[pad]\nleft = a\n", "the pad's a is bound to both left and turn"},
-        {"[window]\nsize = huge\n",
+        {"[pad]\nleft = x\nright = x\n", "line 3, right: x is already the button for left (line 2)",
+         "[pad]\nleft = x\n"},
+        {"[window]\nsize = huge\nscaling = sharp\n",
+         "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default",
+         "[window]\nscaling = sharp\n"},
+        {"[window]\nsize = 800 x 9\n",
          "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default"},
         {"[window]\nsize = 63 x 64\n",
          "line 2: size is WIDTH x HEIGHT (64 to 16384 pixels each) or default"},
@@ -90,8 +109,32 @@ TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
          "scaling and pause_when_unfocused)"},
         {"left = A\n", "line 1: a setting before any section"},
         {"[sound]\n", "line 1: [sound] is not a section (they are [keys], [pad] and [window])"},
-        {"[keys]\nleft A\n", "line 2: not a setting (NAME = VALUE)"},
+        {"[keys]\nleft A\nright = D\n", "line 2: not a setting (NAME = VALUE)",
+         "[keys]\nright = D\n"},
         {"[keys]\nleft = A" + std::string(300, ' ') + "\n", "line 2: longer than 256 characters"},
+    };
+    for (const Case& c : cases) {
+        platform::SettingsReading reading = ReadSettings(c.text);
+        EXPECT_EQ(reading.faults, std::vector<std::string>{c.fault}) << c.text.substr(0, 60);
+        EXPECT_FALSE(reading.unreadable);
+        platform::SettingsReading without = ReadSettings(c.without);
+        ASSERT_EQ(without.faults, std::vector<std::string>{}) << c.without;
+        EXPECT_TRUE(reading.settings == without.settings) << c.text.substr(0, 60);
+    }
+    // The actions the file leaves alone give up the keys it gives to others, as long as each
+    // keeps one.
+    Settings upForLeft = ReadSettings("[keys]\nleft = Up\n[pad]\nleft = a\n").settings;
+    EXPECT_EQ(upForLeft.keys[2], std::vector<const platform::KeyInfo*>{FindKey("KP8")});
+    EXPECT_EQ(upForLeft.buttons[2], std::vector<platform::PadButton>{platform::PadButton::DpadUp});
+}
+
+// A text that is no settings text at all gives the defaults.
+TEST(Settings, AFileThatIsNoSettingsTextGivesTheDefaults) {
+    struct Case {
+        std::string text;
+        std::string fault;
+    };
+    const Case cases[] = {
         {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "the file is not text"},
         {"[keys]\nleft = \xC0\xA1\n", "the file is not text"},
         {std::string(70000, '#'), "the file is larger than 64 KiB, so it is not a settings file"},
@@ -99,6 +142,7 @@ TEST(Settings, AFaultyFileIsReportedOnItsLineAndLeavesTheDefaults) {
     for (const Case& c : cases) {
         platform::SettingsReading reading = ReadSettings(c.text);
         EXPECT_EQ(reading.faults, std::vector<std::string>{c.fault}) << c.text.substr(0, 60);
+        EXPECT_TRUE(reading.unreadable);
         EXPECT_TRUE(reading.settings == DefaultSettings()) << c.text.substr(0, 60);
     }
 }
@@ -121,6 +165,32 @@ TEST(Settings, EachLimitIsTaken) {
         EXPECT_EQ(reading.faults, std::vector<std::string>{}) << c.text;
         EXPECT_NE(WriteSettings(reading.settings).find(c.written), std::string::npos) << c.text;
     }
+}
+
+// The faulty line stays as the player wrote it; a change to its setting gets a line of its own,
+// which the next reading takes, the faulty line still reported.
+TEST(Settings, WritingLeavesAFaultyLineAsWritten) {
+    const std::string edited = "[keys]\n"
+                               "left = Leftt   # typo\n"
+                               "right = D\n"
+                               "[window]\n"
+                               "size = huge\n";
+    Settings settings = ReadSettings(edited).settings;
+    std::string same = WriteSettings(settings, edited);
+    EXPECT_NE(same.find("[keys]\nleft = Leftt   # typo\nright = D\n"), std::string::npos) << same;
+    EXPECT_NE(same.find("size = huge\n"), std::string::npos) << same;
+    EXPECT_EQ(same.find("left = Left,"), std::string::npos) << same;
+    EXPECT_EQ(same.find("size = default"), std::string::npos) << same;
+
+    settings.keys[0] = {FindKey("J")};
+    settings.keys[3] = {FindKey("S")};
+    std::string changed = WriteSettings(settings, edited);
+    EXPECT_NE(changed.find("[keys]\nleft = Leftt   # typo\nright = D\n"), std::string::npos)
+        << changed;
+    platform::SettingsReading again = ReadSettings(changed);
+    EXPECT_EQ(again.faults.size(), 2u) << changed;
+    EXPECT_TRUE(again.settings == settings) << changed;
+    EXPECT_EQ(WriteSettings(settings, changed), changed);
 }
 
 TEST(Settings, WritingKeepsWhatThePlayerWroteAndChangesOnlyTheValues) {

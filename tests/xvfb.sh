@@ -44,7 +44,10 @@ expect_screen() {
         shot=$((shot + 1))
         file="$work/shots/$shot.xwd"
         xwd -silent -id "$window" -out "$file" || fail "no screenshot of the window"
-        if result=$("$check" "$file" "$data/klotzo.pal" "$data/$picture" "$low" "$high"); then
+        # screen_words: the words the window is to draw over the picture; screen_output: the size
+        # the window drew for, when not its own.
+        if result=$("$check" ${screen_output:+--output "$screen_output"} "$file" "$data/klotzo.pal" \
+            "$data/$picture" "$low" "$high" ${screen_words:+"$screen_words"}); then
             echo "$what: $result"
             return 0
         fi

@@ -7,6 +7,7 @@ The two headers make the page cross-origin isolated, which gives the game the br
 clock and timers; any static host that can send them does the same. --plain leaves them out, as
 a host that cannot send headers does.
 """
+import errno
 import functools
 import http.server
 import sys
@@ -47,9 +48,21 @@ def main():
         args = args[1:]
     if len(args) not in (1, 2):
         sys.exit(__doc__.strip())
-    port = int(args[1]) if len(args) == 2 else 8000
+    try:
+        port = int(args[1]) if len(args) == 2 else 8000
+        if not 0 <= port <= 65535:
+            raise ValueError
+    except ValueError:
+        sys.exit(f"serve.py: {args[1]!r} is not a port (0 to 65535; 0 takes any free one)")
     handler = functools.partial(SiteHandler, directory=args[0])
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    except OSError as error:
+        # One sentence a player can act on, not a traceback.
+        if error.errno == errno.EADDRINUSE:
+            sys.exit(f"serve.py: port {port} is in use by another program; "
+                     f"choose another one, as in make serve PORT={port + 1 if port else 8001}.")
+        sys.exit(f"serve.py: cannot serve on port {port}: {error.strerror}.")
     print(f"QUIBBO is served on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)",
           flush=True)
     try:

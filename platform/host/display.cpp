@@ -190,15 +190,17 @@ bool InPausedWord(int32_t x, int32_t y) {
     return (PausedGlyphs[glyph][row / PausedCellSize] >> (GlyphWidth - 1 - cellX) & 1) != 0;
 }
 
+uint32_t DimmedColour(uint32_t colour) {
+    return 0xFF000000u | (colour >> 16 & 0xFF) / 3 << 16 | (colour >> 8 & 0xFF) / 3 << 8 |
+           (colour & 0xFF) / 3;
+}
+
 void ComposePausedPicture(const uint8_t* picture, const uint32_t colours[256],
                           uint32_t out[64000]) {
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 320; ++x) {
-            uint32_t colour = colours[picture[y * 320 + x]];
-            // A third of each component: the game's picture stays readable behind the word.
-            uint32_t dimmed = 0xFF000000u | (colour >> 16 & 0xFF) / 3 << 16 |
-                              (colour >> 8 & 0xFF) / 3 << 8 | (colour & 0xFF) / 3;
-            out[y * 320 + x] = InPausedWord(x, y) ? 0xFFFFFFFFu : dimmed;
+            out[y * 320 + x] =
+                InPausedWord(x, y) ? 0xFFFFFFFFu : DimmedColour(colours[picture[y * 320 + x]]);
         }
 }
 

@@ -72,6 +72,10 @@ constexpr int32_t PausedWordY = (200 - PausedWordHeight) / 2;
 // True when the picture pixel (x, y) is part of a letter of the word.
 bool InPausedWord(int32_t x, int32_t y);
 
+// A colour at a third of each component: the paused picture and the band behind a window's
+// words, where the game's picture still shows.
+uint32_t DimmedColour(uint32_t colour);
+
 // What a window shows while the game is paused: the game's picture through the colour table,
 // dimmed to a third, with the word in white over it. The game's own screen stays as it is.
 void ComposePausedPicture(const uint8_t* picture, const uint32_t colours[256], uint32_t out[64000]);

@@ -114,10 +114,16 @@ constexpr const char* FreshText =
     "# yes or no (a game pauses while another window has the keyboard).\n"
     "[window]\n";
 
-// What one line of a known section says, or a fault naming the line and the key.
-std::string ReadSetting(const SettingsLine& line, const std::string& where, Settings& settings,
-                        std::array<bool, PlayActionCount>& keysSeen,
-                        std::array<bool, PlayActionCount>& buttonsSeen) {
+// The settings read so far, with the line that set each action's keys and buttons (0: none
+// did, so they are the defaults).
+struct Reading {
+    Settings settings = DefaultSettings();
+    std::array<size_t, PlayActionCount> keysLine{}, buttonsLine{};
+};
+
+// What one line of a known section says, into reading, or a fault naming the line and the key.
+std::string ReadSetting(const SettingsLine& line, const std::string& where, Reading& reading) {
+    Settings& settings = reading.settings;
     std::string name = LowerCase(line.name);
     if (line.section == "window") {
         Settings::Window& window = settings.window;
@@ -155,14 +161,25 @@ std::string ReadSetting(const SettingsLine& line, const std::string& where, Sett
                "\" is not an action (the actions are left, right, turn, drop and end)";
     auto index = static_cast<size_t>(action);
     std::vector<std::string_view> items = SettingsList(line.value);
+    bool keys = line.section == "keys";
     if (items.size() > MaxBindingsPerAction)
-        return where + ", " + name + ": at most three " +
-               (line.section == "keys" ? "keys" : "buttons") + " an action";
-    std::array<bool, PlayActionCount>& seen = line.section == "keys" ? keysSeen : buttonsSeen;
-    if (seen[index]) return where + ": " + name + " is set twice in [" + line.section + "]";
-    seen[index] = true;
-    if (line.section == "keys") {
-        std::vector<const KeyInfo*> keys;
+        return where + ", " + name + ": at most three " + (keys ? "keys" : "buttons") +
+               " an action";
+    std::array<size_t, PlayActionCount>& setBy = keys ? reading.keysLine : reading.buttonsLine;
+    if (setBy[index] != 0)
+        return where + ": " + name + " is set twice in [" + line.section + "] (first on line " +
+               std::to_string(setBy[index]) + ")";
+    // The action of an earlier line that already has this key or button, if any.
+    auto takenBy = [&](auto has) -> std::string {
+        for (int other = 0; other < PlayActionCount; ++other)
+            if (static_cast<size_t>(other) != index && setBy[other] != 0 && has(other))
+                return std::string(" is already the ") + (keys ? "key" : "button") + " for " +
+                       ActionNames[other] + " (line " + std::to_string(setBy[other]) + ")";
+        return {};
+    };
+    if (keys) {
+        if (items.empty()) return where + ", " + name + ": give it at least one key";
+        std::vector<const KeyInfo*> found;
         for (std::string_view item : items) {
             const KeyInfo* key = FindKey(std::string(item).c_str());
             if (item.empty() || key == nullptr)
@@ -171,26 +188,88 @@ std::string ReadSetting(const SettingsLine& line, const std::string& where, Sett
             if (WhyUnbindable(key) == Unbindable::Pauses)
                 return where + ", " + name + ": " + key->name +
                        " pauses the game and cannot be bound";
-            if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            if (std::find(found.begin(), found.end(), key) != found.end())
                 return where + ", " + name + ": " + key->name + " is named twice";
-            keys.push_back(key);
+            std::string taken = takenBy([&](int other) {
+                const auto& theirs = settings.keys[other];
+                return std::find(theirs.begin(), theirs.end(), key) != theirs.end();
+            });
+            if (!taken.empty()) return where + ", " + name + ": " + key->name + taken;
+            found.push_back(key);
         }
-        settings.keys[index] = keys;
+        settings.keys[index] = found;
     } else {
-        std::vector<PadButton> buttons;
+        std::vector<PadButton> found;
         for (std::string_view item : items) {
             PadButton button;
             if (!FindPadButton(item, button))
                 return where + ", " + name + ": \"" + std::string(item) +
                        "\" is not a pad button (dpleft, dpright, dpup, dpdown, a, b, x, y, "
                        "back, start, leftshoulder, rightshoulder)";
-            if (std::find(buttons.begin(), buttons.end(), button) != buttons.end())
+            if (std::find(found.begin(), found.end(), button) != found.end())
                 return where + ", " + name + ": " + PadButtonName(button) + " is named twice";
-            buttons.push_back(button);
+            std::string taken = takenBy([&](int other) {
+                const auto& theirs = settings.buttons[other];
+                return std::find(theirs.begin(), theirs.end(), button) != theirs.end();
+            });
+            if (!taken.empty()) return where + ", " + name + ": " + PadButtonName(button) + taken;
+            found.push_back(button);
         }
-        settings.buttons[index] = buttons;
+        settings.buttons[index] = found;
     }
+    setBy[index] = line.number;
     return {};
+}
+
+// The actions the file left at their defaults give up the keys and buttons that its lines gave
+// to others, as the settings screen takes a key from the actions still to come. An action that
+// would be left without a key keeps its own, and the line that took the last of them is the
+// faulty one: it keeps its default instead.
+void SettleDefaults(Reading& reading, std::vector<SettingsFault>& faults) {
+    const Settings defaults = DefaultSettings();
+    Settings& settings = reading.settings;
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (int action = 0; action < PlayActionCount && settled; ++action) {
+            if (reading.keysLine[action] != 0) continue;
+            std::vector<const KeyInfo*> left = defaults.keys[action];
+            int taker = -1;
+            for (int other = 0; other < PlayActionCount; ++other)
+                if (reading.keysLine[other] != 0)
+                    for (const KeyInfo* key : settings.keys[other])
+                        if (std::erase(left, key) != 0) taker = other;
+            if (!left.empty() || taker < 0) {
+                settings.keys[action] = left;
+                continue;
+            }
+            size_t line = reading.keysLine[taker];
+            faults.push_back({line,
+                              "line " + std::to_string(line) + ", " + ActionNames[taker] +
+                                  ": takes every key of " + ActionNames[action] +
+                                  ", which would have none",
+                              "keys", ActionNames[taker]});
+            settings.keys[taker] = defaults.keys[taker];
+            reading.keysLine[taker] = 0;
+            settled = false;
+        }
+    }
+    for (int action = 0; action < PlayActionCount; ++action) {
+        if (reading.buttonsLine[action] != 0) continue;
+        settings.buttons[action] = defaults.buttons[action];
+        for (int other = 0; other < PlayActionCount; ++other)
+            if (reading.buttonsLine[other] != 0)
+                for (PadButton button : settings.buttons[other])
+                    std::erase(settings.buttons[action], button);
+    }
+}
+
+// The value a setting has in the text's own words, as the writer writes it.
+std::string ValueOf(const Settings& settings, const std::string& section, const std::string& name) {
+    if (section == "window") return WindowValue(settings.window, name);
+    PlayAction action = PlayAction::Left;
+    FindAction(name, action);
+    auto index = static_cast<size_t>(action);
+    return section == "keys" ? KeyList(settings.keys[index]) : ButtonList(settings.buttons[index]);
 }
 
 } // namespace
@@ -264,32 +343,45 @@ std::string BindingFault(const Settings& settings) {
 }
 
 SettingsReading ReadSettings(std::string_view text) {
-    SettingsReading reading{DefaultSettings(), {}};
-    Settings settings = DefaultSettings();
-    std::array<bool, PlayActionCount> keysSeen{}, buttonsSeen{};
-    reading.faults =
+    Reading reading;
+    std::vector<SettingsFault> faults =
         ReadSettingsLines(text, Layout(), [&](const SettingsLine& line, const std::string& where) {
-            return ReadSetting(line, where, settings, keysSeen, buttonsSeen);
+            // A line counts whole or not at all: a faulty one leaves its setting as it was.
+            Reading tried = reading;
+            std::string fault = ReadSetting(line, where, tried);
+            if (fault.empty()) reading = tried;
+            return fault;
         });
-    if (reading.faults.empty()) {
-        std::string fault = BindingFault(settings);
-        if (!fault.empty()) reading.faults.push_back(fault);
+    SettleDefaults(reading, faults);
+    std::stable_sort(
+        faults.begin(), faults.end(),
+        [](const SettingsFault& a, const SettingsFault& b) { return a.line < b.line; });
+    SettingsReading result{reading.settings, {}, {}, false};
+    for (const SettingsFault& fault : faults) {
+        result.faults.push_back(fault.text);
+        if (fault.line == 0)
+            result.unreadable = true;
+        else
+            result.lineFaults.push_back(fault);
     }
-    if (reading.faults.empty()) reading.settings = settings;
-    return reading;
+    if (result.unreadable) result.settings = DefaultSettings();
+    return result;
 }
 
 std::string WriteSettings(const Settings& settings, std::string_view previous) {
-    return WriteSettingsLines(previous, FreshText, Layout(),
-                              [&](const std::string& section, const std::string& name) {
-                                  if (section == "window")
-                                      return WindowValue(settings.window, name);
-                                  PlayAction action = PlayAction::Left;
-                                  FindAction(name, action);
-                                  auto index = static_cast<size_t>(action);
-                                  return section == "keys" ? KeyList(settings.keys[index])
-                                                           : ButtonList(settings.buttons[index]);
-                              });
+    // The faulty lines stay as the player wrote them, each standing for the value read for it.
+    SettingsReading before = ReadSettings(previous);
+    std::map<size_t, std::string> kept;
+    for (const SettingsFault& fault : before.lineFaults)
+        kept[fault.line] = fault.section.empty()
+                               ? std::string()
+                               : ValueOf(before.settings, fault.section, fault.name);
+    return WriteSettingsLines(
+        previous, FreshText, Layout(),
+        [&](const std::string& section, const std::string& name) {
+            return ValueOf(settings, section, name);
+        },
+        kept);
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/keys.h"
+#include "platform/host/settings_text.h"
 
 namespace platform {
 
@@ -85,16 +86,19 @@ struct Settings {
 // them), Esc; A for turning, B for dropping, Back for the end, the d-pad for moving.
 Settings DefaultSettings();
 
-// What reading a settings text gave: the settings (the defaults wherever the text is wrong, so
-// the game always starts) and one message for each fault, naming its line and key.
+// What reading a settings text gave: the settings, and one message for each fault, naming its
+// line and key.
 struct SettingsReading {
     Settings settings;
     std::vector<std::string> faults;
+    std::vector<SettingsFault> lineFaults; // the faults that stand on a line of their own
+    bool unreadable = false;               // the text as a whole is no settings text
 };
 
-// Reads a settings text (at most MaxSettingsBytes, platform/host/limits.h). Any fault leaves the
-// whole file unused (the defaults), since half a set of bindings could leave the player without a
-// key they expect.
+// Reads a settings text (at most MaxSettingsBytes, platform/host/limits.h). A faulty line costs
+// that line only: its setting keeps the built-in default and every other line applies, so one
+// typing error does not take the player's other keys. The actions left at their defaults give
+// up the keys the file gave to others. A text too large or not text gives the defaults.
 SettingsReading ReadSettings(std::string_view text);
 
 // Checks one action's keys against the others, as ReadSettings does: a message naming the key
@@ -103,8 +107,9 @@ SettingsReading ReadSettings(std::string_view text);
 std::string BindingFault(const Settings& settings);
 
 // The text of the settings. Given the file as it was, every line of it stays (comments, blank
-// lines, spacing, lines it does not know) with only the values that changed replaced, and what
-// it lacks added to its section; given nothing, a commented file of its own.
+// lines, spacing, lines it does not know, faulty lines as written) with only the values that
+// changed replaced, and what it lacks added to its section; given nothing, a commented file of
+// its own.
 std::string WriteSettings(const Settings& settings, std::string_view previous = {});
 
 } // namespace platform

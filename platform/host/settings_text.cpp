@@ -114,55 +114,58 @@ std::vector<std::string_view> SettingsList(std::string_view value) {
     return items;
 }
 
-std::vector<std::string> ReadSettingsLines(
+std::vector<SettingsFault> ReadSettingsLines(
     std::string_view text, const SettingsLayout& layout,
     const std::function<std::string(const SettingsLine& line, const std::string& where)>&
         readSetting) {
-    std::vector<std::string> faults;
+    std::vector<SettingsFault> faults;
     if (text.size() > MaxSettingsBytes) {
-        faults.push_back("the file is larger than " + std::to_string(MaxSettingsBytes / 1024) +
-                         " KiB, so it is not a settings file");
+        faults.push_back({0,
+                          "the file is larger than " + std::to_string(MaxSettingsBytes / 1024) +
+                              " KiB, so it is not a settings file",
+                          {},
+                          {}});
         return faults;
     }
     if (!IsText(text)) {
-        faults.push_back("the file is not text");
+        faults.push_back({0, "the file is not text", {}, {}});
         return faults;
     }
     std::string section;
     std::vector<std::string_view> lines = Lines(text);
     for (size_t number = 1; number <= lines.size(); ++number) {
         std::string where = "line " + std::to_string(number);
+        auto fault = [&](const std::string& text) { faults.push_back({number, text, {}, {}}); };
         if (lines[number - 1].size() > MaxSettingsLineBytes) {
-            faults.push_back(where + ": longer than " + std::to_string(MaxSettingsLineBytes) +
-                             " characters");
+            fault(where + ": longer than " + std::to_string(MaxSettingsLineBytes) + " characters");
             continue;
         }
         SettingsLine line = SplitLine(lines[number - 1]);
+        line.number = number;
         if (line.kind == SettingsLine::Section) {
             section = line.section;
             if (FindSection(layout, section) == nullptr)
-                faults.push_back(where + ": [" + section + "] is not a section (they are " +
-                                 SectionNames(layout) + ")");
+                fault(where + ": [" + section + "] is not a section (they are " +
+                      SectionNames(layout) + ")");
             continue;
         }
-        if (line.kind == SettingsLine::Other)
-            faults.push_back(where + ": not a setting (NAME = VALUE)");
+        if (line.kind == SettingsLine::Other) fault(where + ": not a setting (NAME = VALUE)");
         if (line.kind != SettingsLine::Setting) continue;
         if (FindSection(layout, section) == nullptr) {
-            if (section.empty()) faults.push_back(where + ": a setting before any section");
+            if (section.empty()) fault(where + ": a setting before any section");
             continue;
         }
         line.section = section;
-        std::string fault = readSetting(line, where);
-        if (!fault.empty()) faults.push_back(fault);
+        std::string text = readSetting(line, where);
+        if (!text.empty()) faults.push_back({number, text, section, LowerCase(line.name)});
     }
     return faults;
 }
 
-std::string WriteSettingsLines(std::string_view previous, std::string_view fresh,
-                               const SettingsLayout& layout,
-                               const std::function<std::string(const std::string& section,
-                                                               const std::string& name)>& valueOf) {
+std::string WriteSettingsLines(
+    std::string_view previous, std::string_view fresh, const SettingsLayout& layout,
+    const std::function<std::string(const std::string& section, const std::string& name)>& valueOf,
+    const std::map<size_t, std::string>& kept) {
     if (TrimBlanks(previous).empty()) previous = fresh;
     auto known = [&](const std::string& section, std::string_view name) {
         const SettingsSection* found = FindSection(layout, section);
@@ -187,8 +190,22 @@ std::string WriteSettingsLines(std::string_view previous, std::string_view fresh
                 lines += name + " = " + valueOf(which, name) + "\n";
         out.insert(insertAt, lines);
     };
-    for (std::string_view whole : Lines(previous)) {
+    std::vector<std::string_view> lines = Lines(previous);
+    for (size_t number = 1; number <= lines.size(); ++number) {
+        std::string_view whole = lines[number - 1];
         SettingsLine line = SplitLine(whole);
+        if (auto keep = kept.find(number);
+            keep != kept.end() && line.kind != SettingsLine::Section) {
+            // A line the reader could not use is the player's to mend: it stays as written, and
+            // only a changed value needs a line of its own.
+            out += std::string(whole) + "\n";
+            if (line.kind == SettingsLine::Setting && known(section, line.name)) {
+                insertAt = out.size();
+                std::string name = LowerCase(line.name);
+                if (valueOf(section, name) == keep->second) written[section].push_back(name);
+            }
+            continue;
+        }
         if (line.kind == SettingsLine::Section) {
             addMissing(section);
             section = line.section;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,15 @@ struct SettingsLine {
     std::string section;          // a "[section]" line's name, lower case; for a setting that
                                   // the reader hands on, the section it stands in
     enum Kind { Blank, Comment, Section, Setting, Other } kind = Blank;
+    size_t number = 0; // the line's number, from 1
+};
+
+// A fault of the text: the line it stands on (0: the whole text) and what is wrong, beginning
+// with where it is ("line 4, left: ...").
+struct SettingsFault {
+    size_t line = 0;
+    std::string text;
+    std::string section, name; // for a setting of a known section, which one (lower case)
 };
 
 // What the text's sections are, for the reader and the writer: each section's name (lower
@@ -44,7 +54,7 @@ std::vector<std::string_view> SettingsList(std::string_view value);
 // each line too long, a heading of a section the layout lacks, a line that is no setting, and a
 // setting before any section; every setting of a known section goes to readSetting with where
 // it is ("line 4"), and the fault that returns, unless empty, is kept. The faults in order.
-std::vector<std::string> ReadSettingsLines(
+std::vector<SettingsFault> ReadSettingsLines(
     std::string_view text, const SettingsLayout& layout,
     const std::function<std::string(const SettingsLine& line, const std::string& where)>&
         readSetting);
@@ -53,8 +63,12 @@ std::vector<std::string> ReadSettingsLines(
 // stays (comments, blank lines, spacing, the names' spelling, lines it does not know) with only
 // the values that changed replaced; a setting it lacks is added after its section's last one,
 // and a section it lacks at its end. fresh is the text to start from when previous is empty.
+// The lines in kept (by number, with the value the reader took for each: a faulty line's
+// default) stay exactly as written; a setting whose value is no longer that one is then added
+// as a line of its own.
 std::string WriteSettingsLines(
     std::string_view previous, std::string_view fresh, const SettingsLayout& layout,
-    const std::function<std::string(const std::string& section, const std::string& name)>& valueOf);
+    const std::function<std::string(const std::string& section, const std::string& name)>& valueOf,
+    const std::map<size_t, std::string>& kept = {});
 
 } // namespace platform

@@ -67,8 +67,11 @@ void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // The notice of a faulty settings file goes with the first key after it showed.
+        if (event.type == SDL_KEYDOWN) DismissNotice();
         if (HandleKeyEvent(event.key)) ToggleFullScreen();
-        if (SettingsPromptChanged()) ShowSettingsPrompt(SettingsScreenPrompt());
+        if (SettingsPromptChanged())
+            ShowSettingsPrompt(SettingsScreenPrompt(), SettingsScreenPicture());
         break;
     case SDL_TEXTINPUT:
         HandleTextEvent(event.text);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string FilePath;
+std::string Notice; // what the window is to say of the file's faults, until it has
 Settings Read = DefaultSettings();
 Settings InForce = DefaultSettings();
 
@@ -48,16 +50,33 @@ int LoadSettingsFile(const std::string& path) {
                      "quibbo: %s: not a file that can be read; the default settings "
                      "apply\n",
                      path.c_str());
+        Notice = path + " is not a file that can be read; the default settings apply.";
         return 1;
     }
     SettingsReading reading = ReadSettings(text);
     for (const std::string& fault : reading.faults)
         std::fprintf(stderr, "quibbo: %s: %s\n", path.c_str(), fault.c_str());
-    if (!reading.faults.empty())
+    if (reading.unreadable) {
         std::fprintf(stderr, "quibbo: the default settings apply until %s is mended\n",
                      path.c_str());
+        Notice = path + ": " + reading.faults.front() + "; the default settings apply.";
+    } else if (!reading.faults.empty()) {
+        std::fprintf(stderr, "quibbo: %s: every other line applies; %s\n", path.c_str(),
+                     reading.faults.size() == 1 ? "that line keeps its default"
+                                                : "those lines keep their defaults");
+        // The window says it once, on the picture, for a player who never sees standard error.
+        Notice = path + ", " + reading.faults.front() + ": that line keeps its default.";
+        if (reading.faults.size() > 1)
+            Notice += " " + std::to_string(reading.faults.size() - 1) + " more " +
+                      (reading.faults.size() == 2 ? "line is" : "lines are") +
+                      " at fault too (see standard error).";
+    }
     Read = InForce = reading.settings;
     return static_cast<int>(reading.faults.size());
+}
+
+std::string TakeSettingsNotice() {
+    return std::exchange(Notice, std::string());
 }
 
 const Settings& CurrentSettings() {
@@ -78,9 +97,11 @@ bool SaveChangedSettings(std::string& error) {
         file = fs::canonical(file, code);
     std::string previous;
     ReadText(file, previous);
-    // A file the game could not read is the player's own to mend: it is not overwritten.
-    if (!previous.empty() && !ReadSettings(previous).faults.empty()) {
-        error = FilePath + " has faults, so the changed settings were not written into it";
+    // A file that is no settings text at all is not QUIBBO's to overwrite; in one with faulty
+    // lines those lines stay as written.
+    if (!previous.empty() && ReadSettings(previous).unreadable) {
+        error =
+            FilePath + " is not a settings file, so the changed settings were not written into it";
         return false;
     }
     if (file.has_parent_path() && !fs::is_directory(file.parent_path(), code)) {
@@ -131,6 +152,7 @@ bool PromptChanged = false;
 int Step = 0;
 Settings Draft;
 std::string Prompt;
+std::string PictureText;
 
 std::string KeyNames(const std::vector<const KeyInfo*>& keys) {
     std::string names;
@@ -142,16 +164,28 @@ std::string KeyNames(const std::vector<const KeyInfo*>& keys) {
 void AskForStep(const std::string& before) {
     PromptChanged = true;
     const auto& keys = Draft.keys[Step];
-    Prompt = "QUIBBO settings: " + before + "press the key for " + Title(Step) + " (" +
-             (keys.empty() ? std::string("it has none now")
-                           : "now " + KeyNames(keys) + "; Enter keeps it") +
-             ", Esc leaves)";
+    std::string ask = before + "press the key for " + Title(Step);
+    std::string now = keys.empty() ? std::string("it has none now")
+                                   : "now " + KeyNames(keys) + "; Enter keeps it";
+    Prompt = "QUIBBO settings: " + ask + " (" + now + ", Esc leaves)";
+    PictureText =
+        "QUIBBO settings\n" + ask + "\n(" + now + ")\nEsc leaves, keeping the keys chosen";
 }
 
 void CloseScreen() {
     PromptChanged = true;
     ScreenOpen = false;
     Prompt.clear();
+    PictureText.clear();
+}
+
+// The keys chosen are in force and written to the file.
+void KeepDraft() {
+    InForce = Draft;
+    CloseScreen();
+    std::string error;
+    if (!SaveChangedSettings(error))
+        std::fprintf(stderr, "quibbo: your settings were not kept: %s\n", error.c_str());
 }
 
 } // namespace
@@ -174,7 +208,19 @@ void OpenSettingsScreen() {
 void SettingsScreenKey(SettingsKey kind, const KeyInfo* key) {
     if (!ScreenOpen) return;
     if (kind == SettingsKey::Esc) {
-        CloseScreen();
+        // The actions already chosen are kept. An action still to come that gave its last key
+        // to one of them is asked for a key first.
+        if (Step == 0) {
+            CloseScreen();
+            return;
+        }
+        for (int later = Step; later < PlayActionCount; ++later)
+            if (Draft.keys[later].empty()) {
+                Step = later;
+                AskForStep(std::string(Title(Step)) + " needs a key: ");
+                return;
+            }
+        KeepDraft();
         return;
     }
     if (kind == SettingsKey::Enter) {
@@ -208,15 +254,15 @@ void SettingsScreenKey(SettingsKey kind, const KeyInfo* key) {
         AskForStep("");
         return;
     }
-    InForce = Draft;
-    CloseScreen();
-    std::string error;
-    if (!SaveChangedSettings(error))
-        std::fprintf(stderr, "quibbo: your settings were not kept: %s\n", error.c_str());
+    KeepDraft();
 }
 
 const std::string& SettingsScreenPrompt() {
     return Prompt;
+}
+
+const std::string& SettingsScreenPicture() {
+    return PictureText;
 }
 
 bool SettingsPromptChanged() {

@@ -10,9 +10,14 @@
 namespace platform::sdl {
 
 // Reads the settings file at path (UTF-8). A missing file means the defaults and writes
-// nothing; a file that cannot be read is reported on standard error, a line each fault with the
-// file's name, and the game starts with the defaults. Returns the faults' count.
+// nothing; each fault is reported on standard error, a line each with the file's name, and a
+// faulty line keeps its setting's default while the others apply; a file that cannot be read
+// gives the defaults. Returns the faults' count.
 int LoadSettingsFile(const std::string& path);
+
+// The sentence the window shows once of the file's faults (naming the file and the first faulty
+// line), or empty; empty after it has been taken.
+std::string TakeSettingsNotice();
 
 // The settings in force.
 const Settings& CurrentSettings();
@@ -30,10 +35,11 @@ bool SaveChangedSettings(std::string& error);
 
 namespace platform::sdl {
 
-// The settings screen of the desktop: F1 on the title screen asks, in the window's title, for
-// the key of each play action in turn ("press the key for Move left"); the game's own screen
-// does not change. Enter keeps an action's keys, Esc leaves without a change; after the last
-// action the new keys are in force and written to the settings file.
+// The settings screen of the desktop: F1 on the title screen asks for the key of each play
+// action in turn ("press the key for Move left"), on the picture (drawn by the window over the
+// game's, which does not change) and in the window's title. Enter keeps an action's keys; Esc
+// leaves, keeping the actions already chosen; after the last action, or Esc, the new keys are
+// in force and written to the settings file.
 bool SettingsScreenOpen();
 
 // Opens the screen (F1 on the title screen).
@@ -51,6 +57,9 @@ void SettingsScreenKey(SettingsKey kind, const KeyInfo* key);
 
 // What the window's title says while the screen is open.
 const std::string& SettingsScreenPrompt();
+
+// What the window draws over the picture while the screen is open, lines apart at line ends.
+const std::string& SettingsScreenPicture();
 
 // True once after the prompt changed (the screen opened, moved on or closed): the window's title
 // is then to show it.

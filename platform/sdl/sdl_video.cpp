@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/host/display.h"
 #include "platform/host/screen_caption.h"
+#include "platform/host/window_text.h"
 #include "platform/pc/system.h"
 #include "platform/pc/video.h"
 #include "platform/sdl/sdl_gamepad.h"
@@ -27,6 +28,7 @@
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -52,6 +54,25 @@ uint32_t Colours[256]; // the DAC's 256 entries as ARGB pixels
 bool Paused = false;
 uint32_t PausedPicture[Width * Height]; // the game's picture dimmed, with the word over it
 std::string Caption = "QUIBBO";         // the window's title while the game is not paused
+// The words the window draws over the picture (the settings screen's, else the notice), and the
+// picture with them.
+std::vector<std::string> PromptLines, NoticeLines;
+uint32_t TextPicture[Width * Height];
+
+const std::vector<std::string>& WordsShown() {
+    return PromptLines.empty() ? NoticeLines : PromptLines;
+}
+
+// The picture of the window, when it is not the game's alone: paused, or with words over it.
+const uint32_t* ComposedPicture() {
+    if (Paused) {
+        ComposePausedPicture(ShownFrame, Colours, PausedPicture);
+        return PausedPicture;
+    }
+    if (WordsShown().empty()) return nullptr;
+    ComposeWindowText(ShownFrame, Colours, WordsShown(), TextPicture);
+    return TextPicture;
+}
 
 // True when the colour table must be made again; compares the DAC only after a load.
 bool DacChanged() {
@@ -119,15 +140,15 @@ DisplayRect ViewFor(int32_t outputWidth, int32_t outputHeight) {
 void UpdateFrame() {
     const uint8_t* screen = VideoMemory();
     std::memcpy(ShownFrame, screen, sizeof ShownFrame);
-    if (Paused) ComposePausedPicture(ShownFrame, Colours, PausedPicture);
+    const uint32_t* composed = ComposedPicture();
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Frame, nullptr, &pixels, &pitch) != 0) return;
     for (int32_t y = 0; y < Height; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
         const uint8_t* source = ShownFrame + y * Width;
-        if (Paused) {
-            std::memcpy(row, PausedPicture + y * Width, Width * sizeof(uint32_t));
+        if (composed != nullptr) {
+            std::memcpy(row, composed + y * Width, Width * sizeof(uint32_t));
             continue;
         }
         for (int32_t x = 0; x < Width; ++x)
@@ -166,7 +187,7 @@ void PresentIntoSurface() {
     if (!SurfaceTakesColours(surface)) return; // gone for a moment (a resize): damaged anyway
     DisplayRect view = ViewFor(surface->w, surface->h);
     DisplayRect part{0, 0, Width, Height};
-    bool whole = Damaged || DacChanged() || Paused;
+    bool whole = Damaged || DacChanged() || Paused || !WordsShown().empty();
     if (whole) {
         TakeColours();
         SDL_FillRect(surface, nullptr, 0); // the black bars
@@ -181,9 +202,8 @@ void PresentIntoSurface() {
         Damaged = true;
         return;
     }
-    if (Paused) {
-        ComposePausedPicture(ShownFrame, Colours, PausedPicture);
-        DrawScaledPixels(PausedPicture, view, area, static_cast<uint8_t*>(surface->pixels),
+    if (const uint32_t* composed = ComposedPicture()) {
+        DrawScaledPixels(composed, view, area, static_cast<uint8_t*>(surface->pixels),
                          surface->pitch);
     } else {
         DrawScaled(ShownFrame, Colours, view, area, static_cast<uint8_t*>(surface->pixels),
@@ -256,6 +276,8 @@ void OpenWindow() {
     SDL_ShowWindow(Window);
     ShownAtMs = SDL_GetTicks();
     Damaged = true;
+    if (std::string notice = TakeSettingsNotice(); !notice.empty())
+        NoticeLines = WindowTextLines(notice);
     NoteWindowOpened();
     Present();
     // The pads start after the first picture: their subsystem takes a few milliseconds to
@@ -399,18 +421,17 @@ void HideWindow() {
     if (Window != nullptr) SDL_HideWindow(Window);
 }
 
-void ShowSettingsPrompt(const std::string& prompt) {
-    static bool leftFullScreen = false;
+void ShowSettingsPrompt(const std::string& title, const std::string& picture) {
+    PromptLines = picture.empty() ? std::vector<std::string>() : WindowTextLines(picture);
+    if (!PromptLines.empty()) NoticeLines.clear();
     if (Window == nullptr) return;
-    bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!prompt.empty() && full) {
-        SDL_SetWindowFullscreen(Window, 0);
-        leftFullScreen = true;
-    } else if (prompt.empty() && leftFullScreen) {
-        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        leftFullScreen = false;
-    }
-    SDL_SetWindowTitle(Window, prompt.empty() ? Caption.c_str() : prompt.c_str());
+    SDL_SetWindowTitle(Window, title.empty() ? Caption.c_str() : title.c_str());
+    NoteDisplayDamaged();
+}
+
+void DismissNotice() {
+    if (NoticeLines.empty()) return;
+    NoticeLines.clear();
     NoteDisplayDamaged();
 }
 

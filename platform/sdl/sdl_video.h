@@ -47,10 +47,14 @@ void FollowScreen();
 // Hides the window until the program ends (it was closed while the game still saves a name).
 void HideWindow();
 
-// The window's title shows the settings screen's prompt, or the screen's caption again when it
-// is empty. A full-screen window becomes a window while the prompt shows, so that its title can
-// be seen.
-void ShowSettingsPrompt(const std::string& prompt);
+// The window shows the settings screen's prompt: title in its title and picture (lines apart
+// at line ends) over the game's picture, drawn by the window as the paused picture is, so full
+// screen shows it too; empty: the screen's caption and the picture again.
+void ShowSettingsPrompt(const std::string& title, const std::string& picture);
+
+// The notice of a faulty settings file (sdl_settings.h's TakeSettingsNotice) is drawn over the
+// picture from the window's first present until DismissNotice, the player's first key.
+void DismissNotice();
 
 // Between a window and desktop full screen (Alt+Enter, F11).
 void ToggleFullScreen();

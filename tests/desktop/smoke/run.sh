@@ -361,33 +361,51 @@ expect_screen hint1.vpc 0.60 1.00 "second game"
 expect_end "closing the window"
 cmp -s "$data/scores.hgh" "$work/scores.before" || fail "closing the window changed scores.hgh"
 
-# The player's own keys. F1 on the title screen asks in the window's title for the key of each
-# play action; A, D, W and S are given, Enter keeps Esc for the end. The file is written at
-# once; in the game A delivers the Left arrow's bytes and the arrows, bound away, deliver
-# nothing, which the run's recording shows; the recording plays back headless. A second start
-# keeps the keys. The settings file is a link into a dotfiles folder, and stays one.
+# The player's own keys, with a typing error in the file: that line alone keeps its default,
+# said on standard error and once on the picture, naming the file and the line. F1 on the title
+# screen asks for the key of each play action on the picture (drawn by the window over the
+# title picture) and in the window's title; A, D and W are given, and Esc leaves keeping them.
+# The file is written at once, the faulty line as it was; in the game A delivers the Left
+# arrow's bytes and the arrows, bound away, deliver nothing, which the run's recording shows;
+# the recording plays back headless. A second start, in full screen, keeps the keys and shows
+# the notice and the prompts there too. The settings file is a link into a dotfiles folder,
+# and stays one.
 # Counts the recorded Left arrow presses (E0h 4Bh) in a recording.
 left_presses() {
     grep -c " byte 4b$" "$1" || true
 }
 mkdir -p "$work/dotfiles" "$(dirname "$settings")"
-echo "# from my dotfiles" >"$work/dotfiles/quibbo.conf"
+printf '# from my dotfiles\n[keys]\nleft = Leftt\n' >"$work/dotfiles/quibbo.conf"
 ln -s "$work/dotfiles/quibbo.conf" "$settings"
+notice="$settings, line 3, left: \"Leftt\" is not a key QUIBBO knows: that line keeps its default."
+prompt_words() {
+    printf 'QUIBBO settings\npress the key for %s\n(%s)\nEsc leaves, keeping the keys chosen' "$1" "$2"
+}
 start_game --record "$work/wasd.replay"
-expect_screen klotzo.vpc 0.80 1.00 "title screen before the settings"
+screen_words=$notice expect_screen klotzo.vpc 0.90 1.00 "the notice of the faulty line"
+grep -qF "quibbo: $settings: line 3, left: \"Leftt\" is not a key QUIBBO knows" "$data/stderr" ||
+    fail "standard error does not name the faulty line"
 xdotool key F1
 timeout 10 xdotool search --sync --name "press the key for Move left" >/dev/null ||
     fail "F1 on the title screen does not ask for the key of Move left"
-for key in a d w s; do
+screen_words=$(prompt_words "Move left" "now Left, KP4; Enter keeps it") \
+    expect_screen klotzo.vpc 0.90 1.00 "the settings screen's first prompt on the picture"
+for key in a d w; do
     xdotool key "$key"
     sleep 0.2
 done
-timeout 10 xdotool search --sync --name "press the key for End the game" >/dev/null ||
-    fail "the settings screen does not come to End the game"
-xdotool key Return
-timeout 10 xdotool search --sync --name '^QUIBBO$' >/dev/null || fail "the settings screen stays"
-grep -q "^left = A$" "$settings" && grep -q "^drop = S$" "$settings" && grep -q "^end = Esc$" "$settings" ||
-    fail "the settings file does not hold the new keys: $(cat "$settings" 2>/dev/null)"
+timeout 10 xdotool search --sync --name "press the key for Drop faster" >/dev/null ||
+    fail "the settings screen does not come to Drop faster"
+screen_words=$(prompt_words "Drop faster" "now Down, KP2; Enter keeps it") \
+    expect_screen klotzo.vpc 0.90 1.00 "the settings screen's fourth prompt on the picture"
+xdotool key Escape
+timeout 10 xdotool search --sync --name '^QUIBBO$' >/dev/null || fail "Esc does not leave the settings screen"
+screen_words=$(prompt_words "Drop faster" "now Down, KP2; Enter keeps it") \
+    expect_screen klotzo.vpc 0.00 0.50 "the title picture without the prompt after Esc"
+grep -q "^left = Leftt$" "$settings" && grep -q "^left = A$" "$settings" &&
+    grep -q "^right = D$" "$settings" && grep -q "^turn = W$" "$settings" &&
+    grep -q "^drop = Down, KP2$" "$settings" ||
+    fail "the settings file does not hold the keys chosen before Esc: $(cat "$settings" 2>/dev/null)"
 [ -L "$settings" ] && grep -q "^# from my dotfiles$" "$work/dotfiles/quibbo.conf" ||
     fail "the linked settings file was replaced by a plain one"
 xdotool key p
@@ -407,16 +425,25 @@ status=0
 (cd "$data" && "$build/platform/headless/quibbo-headless" --replay "$work/wasd.replay" \
     >/dev/null 2>"$work/wasd.err") || status=$?
 [ "$status" -eq 0 ] || fail "the game with the player's keys played back with $status: $(cat "$work/wasd.err")"
-start_game --record "$work/wasd2.replay"
-expect_screen klotzo.vpc 0.80 1.00 "title screen of the second start"
+start_game --record "$work/wasd2.replay" --fullscreen
+# Without a window manager the window keeps its size while it draws for the whole screen.
+screen_output=1280x1024
+screen_words=$notice expect_screen klotzo.vpc 0.90 1.00 "the notice again, in full screen"
+xdotool key F1
+screen_words=$(prompt_words "Move left" "now A; Enter keeps it") \
+    expect_screen klotzo.vpc 0.90 1.00 "the settings screen in full screen"
+xdotool key Escape
+screen_words=$(prompt_words "Move left" "now A; Enter keeps it") \
+    expect_screen klotzo.vpc 0.00 0.50 "title screen of the second start, the prompt gone"
 xdotool key p
-expect_screen hint1.vpc 0.60 1.00 "a game of the second start"
+expect_screen hint1.vpc 0.45 1.00 "a game of the second start (the top left of the screen)"
 hold a
 hold Left
 hold Escape
 expect_screen klotzo.vpc 0.80 1.00 "title screen after the second start's game"
 xdotool key q
 expect_end "quitting the second start"
+screen_output=""
 [ "$(left_presses "$work/wasd2.replay")" -eq 1 ] || fail "the second start forgot the player's keys"
 rm -f "$settings"
 cp "$work/scores.before" "$data/scores.hgh"

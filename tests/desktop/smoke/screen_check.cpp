@@ -2,11 +2,15 @@
 // the palette: how many of the 320 x 200 VGA pixels show the picture's colour where the 4:3
 // viewport puts them. Used by the desktop smoke test.
 //
-// Usage: quibbo_screen_check SHOT.xwd PALETTE.pal PICTURE.vpc MIN MAX
+// Usage: quibbo_screen_check SHOT.xwd PALETTE.pal PICTURE.vpc MIN MAX [WORDS]
+// WORDS: the picture is expected with these words over it, as the window draws them
+// (platform/host/window_text.h), and the letters must match on their own as well.
 // Prints the window's size and the share of matching pixels; exits 0 when the share lies from
 // MIN to MAX (fractions), 1 when not, 2 when a file cannot be read.
 #include "platform/host/display.h"
+#include "platform/host/window_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -87,8 +91,18 @@ int Distance(uint32_t a, uint32_t b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s SHOT.xwd PALETTE.pal PICTURE.vpc MIN MAX\n", argv[0]);
+    // --output WxH: the window drew for an output of this size, of which the dump holds the top
+    // left (a full-screen window where no window manager gives it the screen).
+    int32_t outputWidth = 0, outputHeight = 0;
+    if (argc > 2 && std::string(argv[1]) == "--output") {
+        if (std::sscanf(argv[2], "%dx%d", &outputWidth, &outputHeight) != 2) return 2;
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr,
+                     "usage: %s [--output WxH] SHOT.xwd PALETTE.pal PICTURE.vpc MIN MAX [WORDS]\n",
+                     argv[0]);
         return 2;
     }
     Shot shot;
@@ -110,26 +124,52 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s is not a picture that fits the screen\n", argv[3]);
         return 2;
     }
-    platform::DisplayRect view = platform::AspectViewport(static_cast<int32_t>(shot.width),
-                                                          static_cast<int32_t>(shot.height));
-    uint32_t matching = 0;
+    // The picture as the window shows it: through the DAC and, given words, with the words
+    // over it as the window draws them.
+    uint32_t colours[256];
+    platform::BuildColourTable(palette.data(), colours);
+    std::vector<uint8_t> screen(64000, 0);
+    for (uint32_t y = 0; y < pictureHeight; ++y)
+        for (uint32_t x = 0; x < pictureWidth; ++x)
+            screen[y * 320 + x] = picture[4 + y * pictureWidth + x];
+    std::vector<uint32_t> shown(64000);
+    std::vector<std::string> lines;
+    if (argc == 7) lines = platform::WindowTextLines(argv[6]);
+    if (!lines.empty())
+        platform::ComposeWindowText(screen.data(), colours, lines, shown.data());
+    else
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = colours[screen[i]];
+    if (outputWidth == 0) {
+        outputWidth = static_cast<int32_t>(shot.width);
+        outputHeight = static_cast<int32_t>(shot.height);
+    }
+    platform::DisplayRect view = platform::AspectViewport(outputWidth, outputHeight);
+    uint32_t counted = 0, matching = 0, ink = 0, inkMatching = 0;
     for (uint32_t y = 0; y < pictureHeight; ++y) {
         for (uint32_t x = 0; x < pictureWidth; ++x) {
             // The centre of the VGA pixel in the window.
             uint32_t sx = static_cast<uint32_t>(view.x + ((2 * x + 1) * view.width) / 640);
             uint32_t sy = static_cast<uint32_t>(view.y + ((2 * y + 1) * view.height) / 400);
-            const uint8_t* entry = &palette[picture[4 + y * pictureWidth + x] * 3u];
-            uint32_t expected = static_cast<uint32_t>(platform::SixBitToEightBit[entry[0] & 63])
-                                    << 16 |
-                                platform::SixBitToEightBit[entry[1] & 63] << 8 |
-                                platform::SixBitToEightBit[entry[2] & 63];
+            if (sx >= shot.width || sy >= shot.height) continue;
+            ++counted;
+            uint32_t expected = shown[y * 320 + x] & 0xFFFFFF;
             // A little room for the smooth scale's blending at the pixel's centre.
-            if (Distance(shot.rgb[sy * shot.width + sx], expected) <= 24) ++matching;
+            bool same = Distance(shot.rgb[sy * shot.width + sx], expected) <= 24;
+            matching += same;
+            if (!lines.empty() &&
+                platform::InWindowText(lines, static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+                ++ink;
+                inkMatching += same;
+            }
         }
     }
-    double share = static_cast<double>(matching) / (320.0 * 200.0);
+    double share = counted == 0 ? 0 : static_cast<double>(matching) / counted;
+    // With words, the letters count on their own too: they are a small part of the picture.
+    if (ink > 0) share = std::min(share, static_cast<double>(inkMatching) / ink);
     double low = std::atof(argv[4]), high = std::atof(argv[5]);
-    std::printf("%s: window %ux%u, %.1f%% of the screen shows %s\n", argv[1], shot.width,
-                shot.height, share * 100, argv[3]);
+    std::printf("%s: window %ux%u, %.1f%% of the screen shows %s%s%s\n", argv[1], shot.width,
+                shot.height, share * 100, argv[3], lines.empty() ? "" : " with the words ",
+                lines.empty() ? "" : argv[6]);
     return share >= low && share <= high ? 0 : 1;
 }
