@@ -34,7 +34,7 @@ TEST(ScreenCaption, NameEntryAsksForANameAndAGameWithoutAPlaceLeavesItsScoreUnti
     play(340);
     platform::NoteKeyRequest(false);
     EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
-    EXPECT_EQ(platform::ScreenCaption(), "New best score: type your name and press Enter");
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO: new best score, type your name and press Enter");
     platform::NoteKeyRequest(false);
     EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
     // Enter: the title screen waits for a key.
@@ -46,17 +46,20 @@ TEST(ScreenCaption, NameEntryAsksForANameAndAGameWithoutAPlaceLeavesItsScoreUnti
     // through every key read there, until the next game starts.
     play(340);
     platform::NoteKeyRequest(true);
-    EXPECT_EQ(platform::ScreenCaption(), "Last game: 340 points");
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO: last game 340 points");
     platform::NoteKeyRequest(true);
-    EXPECT_EQ(platform::ScreenCaption(), "Last game: 340 points");
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO: last game 340 points");
     play(0);
     platform::NoteKeyRequest(true);
-    EXPECT_EQ(platform::ScreenCaption(), "Last game: 0 points");
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO: last game 0 points");
     platform::NoteKeyRequest(false); // a check on the title screen is no name entry
     EXPECT_EQ(platform::CurrentScreen(), Screen::Title);
     play(10);
     platform::NoteKeyRequest(false);
     EXPECT_EQ(platform::CurrentScreen(), Screen::NameEntry);
+    // A playback names its run on every screen, name entry too, since it types its own name.
+    platform::NotePlayback("Anna's run");
+    EXPECT_EQ(platform::ScreenCaption(), "QUIBBO: playback of Anna's run");
     platform::ResetScreenCaption();
     EXPECT_EQ(platform::ScreenCaption(), "QUIBBO");
     platform::WatchScore(nullptr);

@@ -13,6 +13,7 @@ enum class Phase : uint8_t { Title, Play, AfterPlay, NameEntry, LastGame };
 Phase Now = Phase::Title;
 int32_t (*ScoreSource)() = nullptr;
 int32_t LastScore = 0;
+std::string PlaybackOf; // the run played back, or empty
 
 // Follows the keyboard's owner: a game starts when its handler comes, and ends when it goes.
 void FollowPlay() {
@@ -48,10 +49,13 @@ void WatchScore(int32_t (*score)()) {
 std::string ScreenCaption() {
     FollowPlay();
     std::string caption = "QUIBBO";
-    if (Now == Phase::NameEntry)
-        caption = "New best score: type your name and press Enter";
+    // A playback types its own name, so its screens ask the watcher for nothing.
+    if (!PlaybackOf.empty())
+        caption = "QUIBBO: playback of " + PlaybackOf;
+    else if (Now == Phase::NameEntry)
+        caption = "QUIBBO: new best score, type your name and press Enter";
     else if (Now == Phase::LastGame && ScoreSource != nullptr)
-        caption = "Last game: " + std::to_string(LastScore) + " points";
+        caption = "QUIBBO: last game " + std::to_string(LastScore) + " points";
     // A daily run says so on every screen: its pieces are everyone's of that day.
     Day day;
     if (DailyRun(day))
@@ -59,9 +63,14 @@ std::string ScreenCaption() {
     return caption;
 }
 
+void NotePlayback(const std::string& run) {
+    PlaybackOf = run;
+}
+
 void ResetScreenCaption() {
     Now = Phase::Title;
     LastScore = 0;
+    PlaybackOf.clear();
 }
 
 } // namespace platform

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
         return platform::RecordingExitCode;
     }
+    if (!options.replay.empty())
+        platform::NotePlayback(std::filesystem::path(options.replay).filename().string());
     int code = platform::RunProgram(QuibboProgram);
     std::vector<std::string> messages;
     code = platform::EndRecordedRun(recorded, code, false, messages);

@@ -621,8 +621,8 @@ test('the caption asks for a name, or tells the last game\'s score; the menus ne
     await own.keyboard.down('Escape');
     await own.waitForTimeout(100);
     await own.keyboard.up('Escape');
-    await own.waitForFunction(() => document.title.startsWith('New best score'));
-    assert.equal(await own.title(), 'New best score: type your name and press Enter');
+    await own.waitForFunction(() => document.title.startsWith('QUIBBO: new best score'));
+    assert.equal(await own.title(), 'QUIBBO: new best score, type your name and press Enter');
     await blurStaysUnpaused('name entry');
     await own.keyboard.type('Ann', { delay: 60 });
     await own.keyboard.press('Enter');
@@ -637,7 +637,7 @@ test('the caption asks for a name, or tells the last game\'s score; the menus ne
   try {
     await web.waitForMenu(own);
     await shortGame(own);
-    assert.equal(await own.title(), 'Last game: 0 points');
+    assert.equal(await own.title(), 'QUIBBO: last game 0 points');
     await own.keyboard.press('p');
     await own.waitForFunction(() => document.title === 'QUIBBO');
     assert.equal(await own.evaluate(() => window.quibboPage.waitingForKey), false, 'in play');

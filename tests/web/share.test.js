@@ -91,6 +91,7 @@ test('a game\'s link plays back in a fresh profile to the same last screen', asy
   await viewer.waitForFunction(() => window.quibboPage.state === 'running');
   assert.ok(await viewer.isVisible('#playback'), 'the page says it is a playback');
   assert.match(await viewer.textContent('#playback-text'), /^Playback: A run of 0:0\d\.$/);
+  assert.equal(await viewer.title(), 'QUIBBO: playback of a run');
   // In real time: the run lasted several seconds, and so does its playback.
   const started = Date.now();
   await ended(viewer);

@@ -67,12 +67,15 @@
   // paused; the banner says what goes on with it.
   page.paused = false;
   page.caption = 'QUIBBO';
+  page.playbackOf = null; // whose run a playback plays
   const PausedWords = {
     1: 'Paused: click here or come back to the page to go on',
     2: 'Paused: press P or Pause, or a key of the game, to go on',
   };
   function showTitle() {
-    document.title = page.paused ? 'QUIBBO (paused)' : page.caption;
+    // A playback types its own name: the title says whose run plays instead.
+    const caption = page.playbackOf ? 'QUIBBO: playback of ' + page.playbackOf : page.caption;
+    document.title = page.paused ? 'QUIBBO (paused)' : caption;
   }
   page.showPaused = (kind) => {
     page.paused = kind !== 0;
@@ -331,6 +334,8 @@
       return false;
     }
     page.playback = true;
+    page.playbackOf = link.name ? link.name + '\'s run' : 'a run';
+    showTitle();
     document.getElementById('playback-text').textContent =
       'Playback: ' + self.quibboShare.describe(link) + '.';
     document.getElementById('playback').hidden = false;

@@ -94,7 +94,7 @@ export DISPLAY
 start_game() {
     (cd "$data" && exec "$build/quibbo" "$@" >stdout 2>stderr) &
     game=$!
-    window=$(timeout 20 xdotool search --sync --name '^QUIBBO$' | head -n 1) ||
+    window=$(timeout 20 xdotool search --sync --name '^QUIBBO(: playback of .*)?$' | head -n 1) ||
         fail "no window titled QUIBBO"
     # No window manager here: give the window the keyboard directly.
     xdotool windowfocus --sync "$window"
@@ -175,6 +175,8 @@ echo "recorded run played back headless: exit code 0, the same scores.hgh, last 
 cp "$data/scores.hgh" "$work/scores.recorded"
 start_game --replay "$work/run.replay" --replay-scores "$work/end.hgh"
 expect_screen hint1.vpc 0.60 1.00 "the recorded game played back"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "QUIBBO: playback of run.replay" ] || fail "the title of a playback is \"$title\""
 xdotool key Right
 expect_end "the playback in the window" 0 30
 [ ! -s "$data/stderr" ] || fail "the playback in the window says: $(cat "$data/stderr")"
@@ -325,7 +327,7 @@ for round in 1 2; do
     expect_title "QUIBBO"
     expect_screen hint1.vpc 0.60 1.00 "game $round that earns no place"
     hold Escape
-    expect_title "Last game: 0 points"
+    expect_title "QUIBBO: last game 0 points"
 done
 xdotool key q
 expect_end "quitting after the games without a place"
@@ -337,10 +339,10 @@ expect_screen klotzo.vpc 0.80 1.00 "title screen before a name"
 xdotool key p
 expect_screen hint1.vpc 0.60 1.00 "a game that earns a place"
 hold Escape
-expect_title "New best score: type your name and press Enter"
+expect_title "QUIBBO: new best score, type your name and press Enter"
 xdotool windowfocus --sync "$root"
 sleep 0.5
-[ "$(xdotool getwindowname "$window")" = "New best score: type your name and press Enter" ] ||
+[ "$(xdotool getwindowname "$window")" = "QUIBBO: new best score, type your name and press Enter" ] ||
     fail "leaving name entry made the title \"$(xdotool getwindowname "$window")\""
 xdotool windowfocus --sync "$window"
 xdotool type --delay 100 "Cl"
