@@ -235,6 +235,96 @@ test('a run is recorded, offered for download, and the headless runner plays it 
   assert.equal(kept, text);
 });
 
+// What of the page's own words and buttons shows on the game's picture: none may, at any size.
+async function coveringThePicture(on) {
+  return on.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    if (screen.width === 0 || screen.height === 0) return ['no picture'];
+    const covering = [];
+    for (const element of document.querySelectorAll('#bar > *, #controls > *, #touch button')) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) continue;
+      if (box.left < screen.right && box.right > screen.left && box.top < screen.bottom &&
+          box.bottom > screen.top)
+        covering.push(element.id || element.textContent);
+    }
+    // The whole picture is in the window.
+    if (screen.left < 0 || screen.top < 0 || screen.right > innerWidth + 0.5 ||
+        screen.bottom > innerHeight + 0.5)
+      covering.push('the picture leaves the window');
+    return covering;
+  });
+}
+
+// Waits until the picture has been laid out for the page's present size.
+async function laidOut(on) {
+  await on.waitForFunction(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return screen.width > 0 && Math.abs(Math.max(screen.width / 4, screen.height / 3) -
+                                        Math.min(stage.width / 4, stage.height / 3)) < 1;
+  });
+}
+
+test('the page\'s words and buttons stand beside or above the picture, never on it', async () => {
+  // The last run's link and button show on the title screen since the run above.
+  assert.ok(await page.isVisible('#lastrun') && await page.isVisible('#sharelast'));
+  for (const [width, height] of [[1280, 1024], [960, 720], [700, 1000], [1600, 600], [480, 300]]) {
+    await page.setViewportSize({ width, height });
+    await laidOut(page);
+    assert.deepEqual(await coveringThePicture(page), [], `the title screen at ${width} x ${height}`);
+  }
+  await page.setViewportSize({ width: 960, height: 720 });
+  // During a game, paused, with the banner saying so (on a page of its own, whose default list
+  // asks no name after the game).
+  const own = await web.openPage(browser, server.url, errors, { width: 1280, height: 1024 });
+  await web.waitForMenu(own);
+  await own.keyboard.press('p');
+  await own.waitForFunction(() => !window.quibboPage.waitingForKey);
+  await own.keyboard.press('p');
+  await own.waitForFunction(() => window.quibboPage.paused);
+  await laidOut(own);
+  assert.ok(await own.isVisible('#paused'));
+  assert.deepEqual(await coveringThePicture(own), [], 'a paused game');
+  // In full screen the bar gives way until the pointer moves.
+  await own.click('#fullscreen');
+  await own.waitForFunction(() => document.fullscreenElement !== null);
+  await own.waitForFunction(() => document.getElementById('bar').offsetHeight === 0,
+                             null, { timeout: 6000 });
+  await laidOut(own);
+  assert.deepEqual(await coveringThePicture(own), [], 'full screen, the pointer still');
+  await own.mouse.move(10, 10);
+  await own.mouse.move(30, 20);
+  await own.waitForFunction(() => document.getElementById('bar').offsetHeight > 0);
+  await laidOut(own);
+  assert.deepEqual(await coveringThePicture(own), [], 'full screen, the pointer moved');
+  await own.evaluate(() => document.exitFullscreen());
+  await own.waitForFunction(() => document.fullscreenElement === null);
+  await own.keyboard.down('Escape');
+  await own.waitForTimeout(100);
+  await own.keyboard.up('Escape');
+  await web.waitForMenu(own);
+  await own.close();
+
+  // On a phone, upright and on its side, with the touch buttons.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true,
+                                               deviceScaleFactor: 3 });
+    const phone = await context.newPage();
+    web.watchErrors(phone, errors);
+    await phone.goto(server.url);
+    await web.waitForMenu(phone);
+    assert.ok(await phone.isVisible('#touch'));
+    await laidOut(phone);
+    assert.deepEqual(await coveringThePicture(phone), [], `a phone's title screen, ${viewport.width} wide`);
+    await phone.tap('#touch button[data-code="KeyP"]');
+    await phone.waitForFunction(() => window.quibboPage.screen === 'play');
+    await laidOut(phone);
+    assert.deepEqual(await coveringThePicture(phone), [], `a phone's game, ${viewport.width} wide`);
+    await context.close();
+  }
+});
+
 test('Q ends the program with its end screen, and Play again starts it afresh', async () => {
   await page.keyboard.press('q');
   await page.waitForFunction(() => window.quibboPage.state === 'ended');

@@ -110,7 +110,8 @@ self.quibboInput = (page) => {
   addEventListener('focus', () => noteFocus(true));
   document.addEventListener('visibilitychange', () => noteFocus(!document.hidden));
   addEventListener('pointerdown', () => noteFocus(true));
-  addEventListener('resize', () => push({ kind: Kind.Resized }));
+  // The stage changes with the window and with the bar above it (a line more, full screen).
+  new ResizeObserver(() => push({ kind: Kind.Resized })).observe(document.getElementById('stage'));
   document.addEventListener('fullscreenchange', () => push({ kind: Kind.Resized }));
 
   // --- the touch buttons ---------------------------------------------------------------------

@@ -33,20 +33,18 @@
   const storage = self.quibboStorage(page);
 
   // --- the picture -----------------------------------------------------------------------------
-  // The picture keeps clear of the strip at the top where the page's buttons are, so that none
-  // of them ever covers it.
-  const ButtonStrip = 44; // CSS pixels
+  // The picture has the stage to itself: the page's words and buttons are in the bar above it.
+  const stage = document.getElementById('stage');
   page.outputSize = () => {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.round(innerWidth * ratio),
-            Math.round(Math.max(innerHeight - ButtonStrip, 100) * ratio)];
+    return [Math.round(stage.clientWidth * ratio), Math.round(stage.clientHeight * ratio)];
   };
   page.setLayout = (x, y, width, height, factorX, factorY) => {
     const ratio = window.devicePixelRatio || 1;
     canvas.width = 320 * factorX;
     canvas.height = 200 * factorY;
     canvas.style.left = x / ratio + 'px';
-    canvas.style.top = y / ratio + ButtonStrip + 'px';
+    canvas.style.top = y / ratio + 'px';
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     context.imageSmoothingEnabled = false;
@@ -94,6 +92,16 @@
   page.showGraphics = (on) => {
     canvas.style.display = on ? 'block' : 'none';
   };
+  // In full screen the bar gives the picture the whole screen until the pointer moves.
+  const bar = document.getElementById('bar');
+  let barTimer = 0;
+  function showBar() {
+    bar.classList.remove('away');
+    clearTimeout(barTimer);
+    if (document.fullscreenElement) barTimer = setTimeout(() => bar.classList.add('away'), 2500);
+  }
+  addEventListener('pointermove', showBar);
+  document.addEventListener('fullscreenchange', showBar);
   document.getElementById('fullscreen').addEventListener('click', (event) => {
     event.currentTarget.blur();
     if (document.fullscreenElement) document.exitFullscreen();
