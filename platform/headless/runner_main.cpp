@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     case platform::RecordedRunStart::Ready:
         break;
     case platform::RecordedRunStart::CannotWriteRecord:
-        Usage(message);
+        std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
+        return platform::RecordFileExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:
         std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
         return platform::RecordingExitCode;

@@ -14,6 +14,10 @@ namespace platform {
 // The exit code when the recording given to --replay cannot be played, or its playback came out
 // otherwise than the recorded run; no ending of the game's uses it.
 constexpr int RecordingExitCode = 65;
+// The exit code when the --record file cannot be made (a missing folder, no permission), as for
+// a video that cannot be written (sysexits' EX_CANTCREAT): the player's path, not an option's
+// spelling, is at fault.
+constexpr int RecordFileExitCode = 73;
 
 // What the command line asked for; empty for none.
 struct RecordedRunOptions {
@@ -24,7 +28,7 @@ struct RecordedRunOptions {
 
 enum class RecordedRunStart : uint8_t {
     Ready,               // the run may start (recorded, played back, or neither)
-    CannotWriteRecord,   // the --record file cannot be written: an option's fault
+    CannotWriteRecord,   // the --record file cannot be written: end with RecordFileExitCode
     CannotPlayRecording, // the --replay file cannot be played: end with RecordingExitCode
 };
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         break;
     case platform::RecordedRunStart::CannotWriteRecord:
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
-        return platform::sdl::UsageExitCode;
+        return platform::RecordFileExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
         return platform::RecordingExitCode;

@@ -37,7 +37,14 @@ status=0
 [ "$status" -eq 64 ] || fail "--record with --replay ended with $status, not 64"
 grep -q -- '--record and --replay cannot be given together' "$work/err" ||
     fail "--record with --replay said: $(cat "$work/err")"
-echo "command lines: --version, --help, three unreadable ones and --record with --replay"
+# A recording that cannot be made where --record names it: one line naming it, and the exit
+# code of a file that cannot be written, as a video's; the game does not start.
+status=0
+"$build/quibbo" --record "$work/no/such/run.replay" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 73 ] || fail "--record into a missing folder ended with $status, not 73"
+[ "$(cat "$work/err")" = "quibbo: cannot write $work/no/such/run.replay: No such file or directory" ] ||
+    fail "--record into a missing folder said: $(cat "$work/err")"
+echo "command lines: --version, --help, three unreadable ones, --record with --replay and into a missing folder"
 
 # --data and --scores from an empty folder, on SDL's offscreen driver (no display needed): the
 # list is made where --scores says, the game gets to its title screen on the data of --data,
