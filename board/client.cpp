@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -55,20 +57,21 @@ int SubmitRecording(const std::string& file, const std::string& url, const std::
                     std::string& message) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        message = "cannot read " + file;
+        message = "quibbo: cannot read " + file + ": " + std::strerror(errno);
         return SubmitRefused;
     }
     std::ostringstream text;
     text << in.rdbuf();
     std::string body = text.str();
     if (body.size() > platform::MaxBoardRecordingBytes) {
-        message = file + " is larger than a board takes";
+        message = "quibbo: " + file + " is larger than a board takes";
         return SubmitRefused;
     }
     std::string origin, path;
     if (!SplitAddress(url, origin, path)) {
-        message = "--board takes an address such as https://board.example.org, not \"" + url + "\"";
-        return SubmitRefused;
+        message = "quibbo: --board takes an address such as https://board.example.org, not \"" +
+                  url + "\"";
+        return SubmitUsage;
     }
     httplib::Client client(origin);
     client.set_connection_timeout(10, 0);
@@ -79,13 +82,13 @@ int SubmitRecording(const std::string& file, const std::string& url, const std::
     std::string target = httplib::append_query_params(path + "/runs", params);
     httplib::Result result = client.Post(target, body, "text/plain");
     if (!result) {
-        message = "the board at " + url + " cannot be reached (" +
+        message = "quibbo: the board at " + url + " cannot be reached (" +
                   httplib::to_string(result.error()) + ")";
         return SubmitUnavailable;
     }
     nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
     if (!answer.is_object()) {
-        message = "the board at " + url + " gave an answer that is not a board's (HTTP " +
+        message = "quibbo: the board at " + url + " gave an answer that is not a board's (HTTP " +
                   std::to_string(result->status) + ")";
         return SubmitUnavailable;
     }

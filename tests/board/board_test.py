@@ -355,8 +355,9 @@ class Submit(unittest.TestCase):
             (["--submit", files["daily"], "--board", url, "--name", "Desk Day"], 0,
              f"; place 1 of the game of {day}"),
             (["--submit", files["bad"], "--board", url], 65, "damaged"),
-            (["--submit", os.path.join(folder, "missing"), "--board", url], 65, "cannot read"),
-            (["--submit", files["named"], "--board", "ftp://x"], 65, "--board takes"),
+            (["--submit", os.path.join(folder, "missing"), "--board", url], 65,
+             "quibbo: cannot read " + os.path.join(folder, "missing") + ": No such file"),
+            (["--submit", files["named"], "--board", "ftp://x"], 64, "quibbo: --board takes"),
             (["--submit", files["named"]], 64, "--board URL"),
         ]
         try:
@@ -372,7 +373,7 @@ class Submit(unittest.TestCase):
         p = subprocess.run([program, "--submit", files["named"], "--board", url],
                            capture_output=True, text=True, timeout=30)
         self.assertEqual(p.returncode, 69, p.stdout + p.stderr)
-        self.assertIn("cannot be reached", p.stderr)
+        self.assertIn("quibbo: the board at " + url + " cannot be reached", p.stderr)
 
         # A hostile board's words reach the terminal without its control characters.
         hostile = "\x1b]0;owned\x07 \x1b[2J gone\u009b31m"
