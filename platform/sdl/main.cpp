@@ -43,8 +43,9 @@ void ChooseFolders(const platform::sdl::Options& options) {
                                                    QUIBBO_INSTALLED_DATA_FROM_PROGRAM);
     platform::sdl::LoadSettingsFile(facts.settingsFile);
     os::Folders folders = os::ChooseFolders(facts);
-    // Without it the game's own report follows, when it first saves the list.
-    if (!os::MakeScoresFolder(folders))
+    // Without it the game's own report follows, when it first saves the list. A playback
+    // plays on its own copy of the list, so it makes no folder for one.
+    if (options.replay.empty() && !os::MakeScoresFolder(folders))
         std::fprintf(stderr, "quibbo: cannot make the folder for %s: %s\n",
                      folders.scoresFile.c_str(), std::strerror(errno));
     os::UseFolders(folders);

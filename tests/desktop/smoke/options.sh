@@ -44,6 +44,14 @@ status=0
 [ "$status" -eq 73 ] || fail "--record into a missing folder ended with $status, not 73"
 [ "$(cat "$work/err")" = "quibbo: cannot write $work/no/such/run.replay: No such file or directory" ] ||
     fail "--record into a missing folder said: $(cat "$work/err")"
+# A playback from a folder without the data files makes no folder for a list of the player's:
+# it plays on the recording's own copy.
+mkdir "$work/home" "$work/empty"
+status=0
+(cd "$work/empty" && env -u XDG_DATA_HOME HOME="$work/home" "$build/quibbo" --replay "$work/none.replay" \
+    >"$work/out" 2>"$work/err") || status=$?
+[ "$status" -eq 65 ] || fail "--replay of a missing recording ended with $status, not 65: $(cat "$work/err")"
+[ -z "$(ls -A "$work/home")" ] || fail "--replay made $(find "$work/home" -mindepth 1 | head -n 1)"
 echo "command lines: --version, --help, three unreadable ones, --record with --replay and into a missing folder"
 
 # --data and --scores from an empty folder, on SDL's offscreen driver (no display needed): the
