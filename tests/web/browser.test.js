@@ -306,6 +306,23 @@ test('the page\'s words and buttons stand beside or above the picture, never on 
   await web.waitForMenu(own);
   await own.close();
 
+  // The end screen's name field for the board shows its whole placeholder.
+  const fits = await page.evaluate(() => {
+    const ended = document.getElementById('ended');
+    const send = document.getElementById('board-send');
+    const [endedHidden, sendHidden] = [ended.hidden, send.hidden];
+    ended.hidden = send.hidden = false;
+    const field = document.getElementById('board-name');
+    const style = getComputedStyle(field);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = style.font;
+    const room = field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const needed = context.measureText(field.placeholder).width;
+    [ended.hidden, send.hidden] = [endedHidden, sendHidden];
+    return { room, needed };
+  });
+  assert.ok(fits.needed <= fits.room, JSON.stringify(fits));
+
   // On a phone, upright and on its side, with the touch buttons.
   for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
     const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true,
