@@ -61,8 +61,9 @@ TEST(WindowText, TheWordsAreWhiteOnADimmedBandAndTheRestIsTheGamesPicture) {
             if (letter) {
                 ASSERT_TRUE(band) << x << "," << y;
             }
-            uint32_t expected =
-                letter ? 0xFFFFFFFFu : band ? platform::DimmedColour(colour) : colour;
+            uint32_t expected = letter ? 0xFFFFFFFFu
+                                : band ? platform::DimmedColour(colour)
+                                       : colour;
             ASSERT_EQ(out[y * 320 + x], expected) << x << "," << y;
         }
     EXPECT_GT(ink, 200);
