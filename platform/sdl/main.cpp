@@ -138,8 +138,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
         return platform::RecordingExitCode;
     }
-    if (!options.replay.empty())
+    if (!options.replay.empty()) {
         platform::NotePlayback(std::filesystem::path(options.replay).filename().string());
+        // A playback's picture is the recorded run's alone; standard error has said it.
+        platform::sdl::TakeSettingsNotice();
+    }
     int code = platform::RunProgram(QuibboProgram);
     std::vector<std::string> messages;
     code = platform::EndRecordedRun(recorded, code, false, messages);

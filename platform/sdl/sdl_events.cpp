@@ -83,6 +83,7 @@ void HandleEvent(const SDL_Event& event) {
         NoteRendererReset();
         break;
     default:
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) DismissNotice();
         HandleGamepadEvent(event);
         break;
     }
