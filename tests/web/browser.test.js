@@ -932,10 +932,7 @@ test('Today\'s game: the table\'s days and times, a button beside the picture, t
   for (const viewport of [{ width: 1280, height: 720 }, { width: 960, height: 720 },
                           { width: 480, height: 800 }]) {
     await page.setViewportSize(viewport);
-    await page.waitForFunction(({ width, height }) => {
-      const shown = document.getElementById('screen').getBoundingClientRect();
-      return Math.abs(shown.width - width) < 2 || Math.abs(shown.height - (height - 44)) < 2;
-    }, viewport);
+    await laidOut(page);
     const [button, picture] = await page.evaluate(() => ['daily', 'screen'].map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
