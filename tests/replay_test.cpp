@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -319,6 +320,57 @@ TEST_F(ReplayRunTest, ARecordingOntoAFullDiskIsSaid) {
     RunResult full = RunRunner({"--record", "/dev/full"}, "500 tap Q\n");
     EXPECT_EQ(full.code, 0);
     EXPECT_NE(full.errors.find("could not write /dev/full"), std::string::npos) << full.errors;
+}
+
+// The playback's list goes only into a regular file, through the list's own save: what is no
+// file is refused before the run, a write that fails ends with its error, and a list that is a
+// link to something else is never written through.
+TEST_F(ReplayRunTest, ReplayScoresWritesOnlyARegularFileThroughTheSave) {
+    ASSERT_EQ(RunRunner({"--record", "run.replay"}, "500 tap Q\n").code, 0);
+    std::vector<uint8_t> list = ReadFileBytes("scores.hgh");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    struct Case {
+        const char* path;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"/dev/full", platform::RecordFileExitCode,
+         "--replay-scores /dev/full is not a regular file"},
+        {"folder", platform::RecordFileExitCode, "--replay-scores folder is not a regular file"},
+        {"fifo", platform::RecordFileExitCode, "--replay-scores fifo is not a regular file"},
+        {"missing/end.hgh", platform::ErrorPathNotFound, "could not write missing/end.hgh"},
+    };
+    for (const Case& c : cases) {
+        RunResult result = RunRunner({"--replay", "run.replay", "--replay-scores", c.path});
+        EXPECT_EQ(result.code, c.code) << c.path << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+    }
+
+    // The player's list named itself: replaced by a fresh file, never cut and rewritten.
+    std::vector<uint8_t> other = ReadFileBytes("yellow.fnx");
+    other.resize(250);
+    WriteFileBytes("scores.hgh", other);
+    auto inodeOf = [](const char* path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(path, &status), 0) << path;
+        return status.st_ino;
+    };
+    ino_t before = inodeOf("scores.hgh");
+    RunResult own = RunRunner({"--replay", "run.replay", "--replay-scores", "scores.hgh"});
+    EXPECT_EQ(own.code, 0) << own.errors;
+    EXPECT_EQ(ReadFileBytes("scores.hgh"), list);
+    EXPECT_NE(inodeOf("scores.hgh"), before) << "a plain write over the list";
+
+    // A link to a file that is no list is refused; the file keeps every byte.
+    std::vector<uint8_t> notes(1046, 'n');
+    WriteFileBytes("notes.txt", notes);
+    std::filesystem::create_symlink("notes.txt", "linked.hgh");
+    RunResult linked = RunRunner({"--replay", "run.replay", "--replay-scores", "linked.hgh"});
+    EXPECT_EQ(linked.code, platform::ErrorAccessDenied) << linked.errors;
+    EXPECT_NE(linked.errors.find("could not write linked.hgh"), std::string::npos) << linked.errors;
+    EXPECT_EQ(ReadFileBytes("notes.txt"), notes);
+    EXPECT_TRUE(std::filesystem::is_symlink("linked.hgh"));
 }
 
 // A playback that comes out otherwise than the recorded run says how, and ends with 65.

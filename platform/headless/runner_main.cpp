@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         recorded, [] { platform::headless::StopNow(); }, message)) {
     case platform::RecordedRunStart::Ready:
         break;
-    case platform::RecordedRunStart::CannotWriteRecord:
+    case platform::RecordedRunStart::CannotWriteFile:
         std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
         return platform::RecordFileExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:

@@ -274,9 +274,12 @@ Exit code: the program's own (0 after Quit, 1 too little memory, the DOS error n
 failed file operation, 255 after Ctrl-Break on a menu); 124 when stopped; 2 for an option or
 a script line that cannot be used; 65 for a recording that cannot be played, or whose
 playback came out otherwise than the recorded run; 73 for a video or a --record file that
-cannot be written (69 in a build that makes no videos). What the program writes to the text
-screen goes to standard error. The same folder contents, options and script give the same
-screens, files and exit code, byte for byte, every run.
+cannot be written, or a --replay-scores FILE that is a folder, a device or a FIFO (69 in a
+build that makes no videos); after a playback as recorded, the DOS error number of a
+--replay-scores list that could not be written (saved as scores.hgh is: 3 for a missing
+folder, 5 for a link to anything but a list). What the program writes to the text screen
+goes to standard error. The same folder contents, options and script give the same screens,
+files and exit code, byte for byte, every run.
 )";
 }
 

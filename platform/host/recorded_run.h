@@ -28,7 +28,9 @@ struct RecordedRunOptions {
 
 enum class RecordedRunStart : uint8_t {
     Ready,               // the run may start (recorded, played back, or neither)
-    CannotWriteRecord,   // the --record file cannot be written: end with RecordFileExitCode
+    CannotWriteFile,     // the --record file cannot be written, or the --replay-scores file is
+                         // no regular file (a folder, a device, a FIFO): end with
+                         // RecordFileExitCode
     CannotPlayRecording, // the --replay file cannot be played: end with RecordingExitCode
 };
 
@@ -39,8 +41,9 @@ RecordedRunStart BeginRecordedRun(const RecordedRunOptions& options, ReplayStop 
                                   std::string& message);
 
 // After RunProgram with its exit code (stopped: a runner stopped it): saves the recording, or
-// finds how the playback went. Lines for the error output go to messages; returns the code to
-// end with, RecordingExitCode for a playback that came out otherwise than its recording.
+// finds how the playback went and writes the --replay-scores list. Lines for the error output go
+// to messages; returns the code to end with: RecordingExitCode for a playback that came out
+// otherwise than its recording, else the DOS error number of a list that could not be written.
 int EndRecordedRun(const RecordedRunOptions& options, int exitCode, bool stopped,
                    std::vector<std::string>& messages);
 

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     switch (platform::BeginRecordedRun(recorded, StopReplay, message)) {
     case platform::RecordedRunStart::Ready:
         break;
-    case platform::RecordedRunStart::CannotWriteRecord:
+    case platform::RecordedRunStart::CannotWriteFile:
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
         return platform::RecordFileExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:
