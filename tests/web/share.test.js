@@ -1,8 +1,8 @@
 // Share links in Debian's chromium: a game played with real key events, its link opened in a
 // fresh profile plays back in real time to the same last screen and leaves that profile's list
-// alone; a changed character and a run of other data files are refused in one sentence; the
-// link of a run of over twenty minutes (the golden runs' bot) fits in the address, plays and
-// stops.
+// alone; a changed character and a run of other data files are refused in one sentence, and so
+// is a link that inflates past the longest run a link may carry; the link of a run of over
+// twenty minutes (the golden runs' bot) fits in the address, plays and stops.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -133,6 +133,56 @@ test('a damaged or foreign link is refused in one sentence and nothing starts', 
     assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
     await page.context().close();
   }
+});
+
+// A link of the site's own page whose text is a link's first line, then fill bytes of '0' up to
+// length bytes of text in all, deflated as it is written: so a link of a few hundred KB can
+// carry gigabytes.
+const packedLink = (page, length) => page.evaluate(async (total) => {
+  const first = new TextEncoder().encode('QUIBBO link 1 {"name":null,"score":null,"seconds":1}\n' +
+                                         'QUIBBO recording 2\n');
+  const fill = new Uint8Array(1 << 20).fill(48);
+  const input = new ReadableStream({
+    start(controller) { controller.enqueue(first); this.left = total - first.length; },
+    pull(controller) {
+      if (this.left <= 0) return controller.close();
+      const part = fill.subarray(0, Math.min(fill.length, this.left));
+      this.left -= part.length;
+      controller.enqueue(part);
+    },
+  });
+  const packed = new Uint8Array(await new Response(
+    input.pipeThrough(new CompressionStream('deflate'))).arrayBuffer());
+  let binary = '';
+  for (let i = 0; i < packed.length; i += 0x8000)
+    binary += String.fromCharCode.apply(null, packed.subarray(i, i + 0x8000));
+  return location.href.replace(/#.*$/, '') + '#replay=' +
+    btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}, length);
+
+test('a link that inflates past the longest run is given up at that bound', async () => {
+  const maker = await openFresh(server.url);
+  await web.waitForMenu(maker);
+  const bound = 4 << 20; // as docs/formats.md states it
+  const tooLong = 'This link is too long to be a QUIBBO run: it unpacks to more than any run a ' +
+                  'link can carry.';
+  const cases = [
+    // At the bound the text is read, and its recording found damaged by the program.
+    [bound, /^This link is damaged: line 2 of its recording: /],
+    [bound + 1, tooLong],
+    // 1 GiB in a link of about 1.4 MB: given up as soon as the bound passes.
+    [1024 << 20, tooLong],
+  ];
+  for (const [length, sentence] of cases) {
+    const address = await packedLink(maker, length);
+    const page = await openFresh(address);
+    await ended(page);
+    if (typeof sentence === 'string') assert.equal(await page.textContent('#reason'), sentence);
+    else assert.match(await page.textContent('#reason'), sentence);
+    assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
+    await page.context().close();
+  }
+  await maker.context().close();
 });
 
 test('a twenty-minute run\'s link fits in the address, plays and can be stopped', async () => {

@@ -9,10 +9,46 @@
   const Marker = '#replay=';
   const Header = 'QUIBBO link 1';
   const UnitsPerSecond = 1193182;
+  // The longest text a link may carry (docs/formats.md): a run of twenty minutes is about
+  // 600 KB of it, and a link that inflates to more is given up there, before the page's memory
+  // grows with it.
+  const MaxTextBytes = 4 << 20;
+  const TooLong = 'This link is too long to be a QUIBBO run: it unpacks to more than any run ' +
+                  'a link can carry.';
 
   async function through(bytes, stream) {
     const piped = new Blob([bytes]).stream().pipeThrough(stream);
     return new Uint8Array(await new Response(piped).arrayBuffer());
+  }
+
+  // The link's bytes inflated as they come, at most limit of them: null for bytes that do not
+  // inflate, 'long' once they pass the limit (the rest is never inflated).
+  async function inflate(bytes, limit) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'))
+      .getReader();
+    const parts = [];
+    let total = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > limit) {
+          reader.cancel().catch(() => {});
+          return 'long';
+        }
+        parts.push(value);
+      }
+    } catch (error) {
+      return null;
+    }
+    const all = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) {
+      all.set(part, at);
+      at += part.length;
+    }
+    return all;
   }
 
   function toBase64Url(bytes) {
@@ -53,6 +89,7 @@
                                      score: summary ? summary.score : null,
                                      seconds: runSeconds(text) });
       const bytes = new TextEncoder().encode(Header + ' ' + about + '\n' + text);
+      if (bytes.length > MaxTextBytes) throw new Error('This run is too long for a link.');
       const packed = await through(bytes, new CompressionStream('deflate'));
       return location.href.replace(/#.*$/, '') + Marker + toBase64Url(packed);
     },
@@ -64,14 +101,8 @@
     // Error whose message is the one sentence the page shows for a link it cannot play.
     async readLink(hash) {
       const packed = fromBase64Url(hash.slice(Marker.length));
-      let bytes = null;
-      if (packed && packed.length > 0) {
-        try {
-          bytes = await through(packed, new DecompressionStream('deflate'));
-        } catch (error) {
-          bytes = null;
-        }
-      }
+      const bytes = packed && packed.length > 0 ? await inflate(packed, MaxTextBytes) : null;
+      if (bytes === 'long') throw new Error(TooLong);
       if (!bytes) throw new Error('This link is damaged or cut short: it holds no whole run.');
       let all;
       try {
@@ -110,7 +141,13 @@
   share.offer = (button, text, about) => {
     button.hidden = false;
     button.onclick = async () => {
-      const link = await share.makeLink(text, about);
+      let link;
+      try {
+        link = await share.makeLink(text, about);
+      } catch (error) {
+        button.textContent = 'Too long for a link';
+        return;
+      }
       share.lastLink = link;
       try {
         await navigator.clipboard.writeText(link);
