@@ -240,6 +240,47 @@ TEST(Settings, WritingKeepsWhatThePlayerWroteAndChangesOnlyTheValues) {
     EXPECT_TRUE(ReadSettings(again).settings == settings);
 }
 
+// A section in two blocks stays two blocks: what it lacks goes after its last block, and no
+// key is set twice, so the next start reads the change and not a fault.
+TEST(Settings, ASectionInTwoBlocksSurvivesAChangeWithNothingSetTwice) {
+    const std::string blocks = "[keys]\n"
+                               "left = A\n"
+                               "[pad]\n"
+                               "left = dpleft\n"
+                               "[keys]\n"
+                               "right = D\n"
+                               "[window]\n"
+                               "scaling = sharp\n";
+    platform::SettingsReading first = ReadSettings(blocks);
+    ASSERT_EQ(first.faults, std::vector<std::string>{});
+    Settings settings = first.settings;
+    settings.keys[static_cast<int>(PlayAction::Drop)] = {FindKey("S")};
+    std::string written = WriteSettings(settings, blocks);
+    EXPECT_EQ(written, "[keys]\n"
+                       "left = A\n"
+                       "[pad]\n"
+                       "left = dpleft\n"
+                       "right = dpright\n"
+                       "turn = dpup, a\n"
+                       "drop = dpdown, b\n"
+                       "end = back\n"
+                       "[keys]\n"
+                       "right = D\n"
+                       "turn = Up, KP8\n"
+                       "drop = S\n"
+                       "end = Esc\n"
+                       "[window]\n"
+                       "scaling = sharp\n"
+                       "fullscreen = no\n"
+                       "size = default\n"
+                       "position = default\n"
+                       "pause_when_unfocused = yes\n");
+    platform::SettingsReading again = ReadSettings(written);
+    EXPECT_EQ(again.faults, std::vector<std::string>{});
+    EXPECT_TRUE(again.settings == settings);
+    EXPECT_EQ(WriteSettings(settings, written), written) << "a second write changes nothing";
+}
+
 TEST(Settings, AFreshFileIsCommentedAndReadsBackAsTheSettings) {
     Settings settings = DefaultSettings();
     settings.keys[static_cast<int>(PlayAction::Left)] = {FindKey("A")};

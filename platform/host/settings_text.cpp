@@ -173,16 +173,32 @@ std::string WriteSettingsLines(
                                              LowerCase(name)) != found->names.end();
     };
 
+    // A section may come in several blocks ("[keys] ... [pad] ... [keys]"): what it lacks goes
+    // after its last block, once, and only what no block of it sets, so nothing is set twice.
+    // A kept line sets its name only where its value stands (below).
+    std::map<std::string, std::vector<std::string>> written; // names each section holds
+    std::map<std::string, size_t> blocksLeft;                // headings of it still to come
+    {
+        std::string at;
+        std::vector<std::string_view> all = Lines(previous);
+        for (size_t number = 1; number <= all.size(); ++number) {
+            SettingsLine line = SplitLine(all[number - 1]);
+            if (line.kind == SettingsLine::Section) ++blocksLeft[at = line.section];
+            if (line.kind == SettingsLine::Setting && known(at, line.name) &&
+                kept.find(number) == kept.end())
+                written[at].push_back(LowerCase(line.name));
+        }
+    }
+
     std::string out;
     std::string section;
-    std::map<std::string, std::vector<std::string>> written; // names each section holds
     std::vector<std::string> sectionsSeen;
     // Where a section's missing lines go: after its last setting, or after its heading, so
     // that the comments written above the next section stay with it.
     size_t insertAt = 0;
     auto addMissing = [&](const std::string& which) {
         const SettingsSection* found = FindSection(layout, which);
-        if (found == nullptr) return;
+        if (found == nullptr || blocksLeft[which] > 0) return;
         std::string lines;
         for (const std::string& name : found->names)
             if (std::find(written[which].begin(), written[which].end(), name) ==
@@ -209,13 +225,13 @@ std::string WriteSettingsLines(
         if (line.kind == SettingsLine::Section) {
             addMissing(section);
             section = line.section;
+            --blocksLeft[section];
             sectionsSeen.push_back(section);
             out += std::string(whole) + "\n";
             insertAt = out.size();
             continue;
         } else if (line.kind == SettingsLine::Setting && known(section, line.name)) {
             std::string name = LowerCase(line.name);
-            written[section].push_back(name);
             std::string value = valueOf(section, name);
             if (value != line.value) {
                 // Keep the line's own spelling of the name and its spacing up to the value.
