@@ -34,6 +34,14 @@ void CloseAllFiles();
 // files, 5 access denied).
 uint16_t DosErrorFor(int hostError);
 
+// Saves a whole file of the player's other than the list (the desktop's settings) as the list
+// is saved: a fresh file of a name no file has (PATH.XXXXXX.tmp), created exclusively beside the
+// file (beside the end of a chain of symbolic links, so that a link stays a link), given the
+// old file's permission bits and owner, its bytes put on the disk, then put in the file's place
+// and the folder's new entry put on the disk. Only a regular file is replaced. 0 or the DOS
+// error; after a failure the file is as it was and the fresh file gone.
+uint16_t SaveWholeFile(const char* path, const void* bytes, uint32_t size);
+
 // --- between the handle table and the save (os_files.cpp, os_save.cpp) ----------------------
 
 // How many handles may be open at once, as under DOS; a handle's index is 0 to MaxOpenFiles - 1.

@@ -186,7 +186,9 @@ uint16_t ReadCurrent(Replacement& replacement, const char* name, const char* hos
 // Creates a file beside the target under a name that no file has, exclusively, so that no file
 // of the player's, and no other copy of the game saving at the same moment, is ever touched.
 // Created with the list's own bits, so that the system applies the umask to a first list.
-SystemFile CreateFresh(const char* target, uint32_t mode, char (&fresh)[PathBytes]) {
+// failure, when given, takes the host error of a fresh file that could not be made.
+SystemFile CreateFresh(const char* target, uint32_t mode, char (&fresh)[PathBytes],
+                       int* failure = nullptr) {
     static uint32_t state = 0;
     if (state == 0) state = FreshSeed() | 1;
     const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -206,6 +208,7 @@ SystemFile CreateFresh(const char* target, uint32_t mode, char (&fresh)[PathByte
         int failed = CreateExclusive(candidate, mode, file);
         if (failed == 0) std::memcpy(fresh, candidate, sizeof candidate);
         ReleaseStopSignals();
+        if (failure != nullptr) *failure = failed;
         if (failed == 0 || !AlreadyExists(failed)) return file;
     }
     return NoFile;
@@ -480,11 +483,44 @@ uint16_t CommitReplacement(FileHandle handle) {
                 error = DosErrorFor(failed);
         }
         if (error != 0) Remove(replacement->fresh);
+        // The new name too must be on the disk; the list is in place whatever this answers.
+        if (error == 0) FlushFolderOf(replacement->target);
         replacement->active = false;
     }
     if (error == 0) KnowList(name, isList ? list : nullptr);
     EndReplacement(handle);
     return error;
+}
+
+uint16_t os::SaveWholeFile(const char* path, const void* bytes, uint32_t size) {
+    using namespace os;
+    if (std::strlen(path) >= PathBytes) return ErrorPathNotFound;
+    char target[PathBytes];
+    if (uint16_t error = FollowLinks(path, target)) return error;
+    FileFacts facts;
+    bool exists = FactsAt(target, false, facts) == 0;
+    if (exists && !facts.regular) return ErrorAccessDenied;
+    char fresh[PathBytes];
+    int failed = 0;
+    SystemFile file = CreateFresh(target, exists ? facts.mode & 0666 : 0644, fresh, &failed);
+    if (file == NoFile)
+        return failed != 0 ? ErrorForPath(target, failed) : uint16_t{ErrorAccessDenied};
+    uint16_t error = WriteWhole(file, static_cast<const uint8_t*>(bytes), size);
+    if (error == 0 && exists) CarryOver(file, target);
+    // The bytes on the disk before the name points at them, and the name after.
+    if (error == 0) {
+        if (int flushed = Flush(file)) error = DosErrorFor(flushed);
+    }
+    if (int closed = Close(file); closed != 0 && error == 0) error = DosErrorFor(closed);
+    if (error == 0) {
+        if (int put = PutInPlace(fresh, target)) error = DosErrorFor(put);
+    }
+    if (error != 0) {
+        Remove(fresh);
+        return error;
+    }
+    FlushFolderOf(target);
+    return ErrorNone;
 }
 
 uint16_t DiscardReplacement(FileHandle handle) {

@@ -56,6 +56,9 @@ int WriteAt(SystemFile file, uint64_t at, const void* bytes, uint32_t count, uin
 // Cuts the file at a length; puts its bytes on the disk.
 int CutAt(SystemFile file, uint64_t length);
 int Flush(SystemFile file);
+// Puts a folder's entries on the disk (after a rename in it), where the system keeps them
+// apart from the files' bytes; the folder of a bare name is the current one.
+int FlushFolderOf(const char* path);
 
 // Removes a file; renames a fresh file over another (the target's attributes kept where the
 // system does that itself).

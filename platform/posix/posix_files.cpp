@@ -191,6 +191,19 @@ int Flush(SystemFile file) {
     return Result(::fsync(Descriptor(file)) != 0);
 }
 
+int FlushFolderOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    char folder[PathBytes];
+    int length = slash == nullptr ? 0 : slash == path ? 1 : static_cast<int>(slash - path);
+    std::snprintf(folder, sizeof folder, "%.*s", length == 0 ? 1 : length,
+                  length == 0 ? "." : path);
+    int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int failed = Result(::fsync(descriptor) != 0);
+    ::close(descriptor);
+    return failed;
+}
+
 int Remove(const char* path) {
     return Result(::unlink(path) != 0);
 }

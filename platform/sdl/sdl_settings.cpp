@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_settings.h"
 
 #include "platform/host/limits.h"
+#include "platform/os/os_files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -91,10 +92,8 @@ bool SaveChangedSettings(std::string& error) {
     if (InForce == Read || FilePath.empty()) return true;
     std::error_code code;
     fs::path file = PathOf(FilePath);
-    // A settings file linked from elsewhere (a dotfiles folder) stays a link: its target is
-    // what is replaced.
-    if (fs::is_symlink(file, code) && fs::is_regular_file(file, code))
-        file = fs::canonical(file, code);
+    // A settings file linked from elsewhere (a dotfiles folder) is read through the link, and
+    // the save replaces its target, so the link stays a link.
     std::string previous;
     ReadText(file, previous);
     // A file that is no settings text at all is not QUIBBO's to overwrite; in one with faulty
@@ -114,23 +113,16 @@ bool SaveChangedSettings(std::string& error) {
         fs::permissions(file.parent_path(), fs::perms::owner_all, code);
     }
     std::string text = WriteSettings(InForce, previous);
-    fs::path fresh = file;
-    fresh += ".new";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(fresh, code);
-            error = "cannot write " + FilePath + " (is the disk full?)";
-            return false;
-        }
-    }
-    fs::rename(fresh, file, code);
-    if (code) {
-        error = "cannot replace " + FilePath + ": " + code.message();
-        fs::remove(fresh, code);
+    // Saved as the best scores are: a fresh file of a name no file has, never one that stands
+    // there already (a link planted beside the file is not written through).
+    if (uint16_t failed =
+            os::SaveWholeFile(FilePath.c_str(), text.data(), static_cast<uint32_t>(text.size()))) {
+        error = "cannot write " + FilePath +
+                (failed == ErrorDiskWrite      ? std::string(": the disk is full")
+                 : failed == ErrorAccessDenied ? std::string(": access denied")
+                 : failed == ErrorPathNotFound ? std::string(": its folder is not there")
+                                               : " (error " + std::to_string(failed) + ")") +
+                "; the settings file is as it was";
         return false;
     }
     Read = InForce;

@@ -222,6 +222,11 @@ int Flush(SystemFile file) {
     return Result(FlushFileBuffers(Handle(file)));
 }
 
+// A rename through PutInPlace writes its entry through at once.
+int FlushFolderOf(const char*) {
+    return 0;
+}
+
 int Remove(const char* path) {
     return Result(DeleteFileW(windows::WidePath(path).c_str()));
 }
