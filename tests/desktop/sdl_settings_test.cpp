@@ -27,7 +27,7 @@ void WriteAll(const fs::path& path, const std::string& text) {
 }
 
 class SettingsSave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
                  ("quibbo-settings-" + std::to_string(::getpid()) + "-" +

@@ -1,5 +1,6 @@
 // DrawText over arbitrary bytes with a font of glyphs of every allowed shape, placed anywhere
-// on the page; the UTF-8 to code page 437 conversion; the key-script and recording readers.
+// on the page; the UTF-8 to code page 437 conversion; the key-script and recording readers; the
+// settings text read, written back and read again.
 #include "fuzz_support.h"
 
 #include "graphics/font.h"
@@ -7,9 +8,13 @@
 #include "platform/headless/script.h"
 #include "platform/host/cp437.h"
 #include "platform/host/recording.h"
+#include "platform/host/settings.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #if defined(FUZZ_DRAWTEXT)
@@ -69,8 +74,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read && (line == 0 || reason.empty())) std::abort();
     for (size_t i = 1; read && i < recording.inputs.size(); ++i)
         if (recording.inputs[i].at < recording.inputs[i - 1].at) std::abort();
+#elif defined(FUZZ_SETTINGS)
+    // Read, written back over itself, read again: the same settings; a text without faults
+    // gets none, stays as written the second time, and a change written into it reads back as
+    // that change, nothing set twice. (A faulty text may show more faults once its first is
+    // mended: the reader stops at a file that is not text.)
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    platform::SettingsReading first = platform::ReadSettings(text);
+    std::string written = platform::WriteSettings(first.settings, text);
+    platform::SettingsReading again = platform::ReadSettings(written);
+    if (!(again.settings == first.settings)) std::abort();
+    if (first.faults.empty()) {
+        if (!again.faults.empty()) std::abort();
+        if (platform::WriteSettings(first.settings, written) != written) std::abort();
+        // Two actions trade their keys and buttons, which keeps the binding whole.
+        platform::Settings changed = first.settings;
+        int one = size > 0 ? data[0] % platform::PlayActionCount : 0;
+        int other = (one + 1 + (size > 1 ? data[1] % (platform::PlayActionCount - 1) : 0)) %
+                    platform::PlayActionCount;
+        std::swap(changed.keys[one], changed.keys[other]);
+        std::swap(changed.buttons[one], changed.buttons[other]);
+        changed.window.fullScreen = !changed.window.fullScreen;
+        platform::SettingsReading back =
+            platform::ReadSettings(platform::WriteSettings(changed, text));
+        if (!back.faults.empty() || !(back.settings == changed)) std::abort();
+    }
 #else
-#error "choose FUZZ_DRAWTEXT, FUZZ_CP437, FUZZ_SCRIPT or FUZZ_RECORDING"
+#error "choose FUZZ_DRAWTEXT, FUZZ_CP437, FUZZ_SCRIPT, FUZZ_RECORDING or FUZZ_SETTINGS"
 #endif
     return 0;
 }

@@ -51,3 +51,10 @@ put("fuzz_cp437", "mixed", "a\u20acb\U0001F600c\xe9".encode() + b"\xc3\x28\xe2\x
 put("fuzz_script", "game", ("# a short game\n1000 type p\n+500 press Down\n+3000 release Down\n"
     "+100 press Left\n+200 release Left\n5000 tap Esc\n6000 type Grüße\n7000 tap Enter\n8000 type q\n").encode())
 put("fuzz_script", "keys", b"10 tap Alt+F9\n20 tap Shift+A\n30.5 press KP2\n+1 release KP2\n40 break\n50 tap PageDown\n")
+put("fuzz_settings", "whole", ("# QUIBBO's settings\n[keys]\nleft = Left, KP4\nright = Right, KP6\n"
+    "turn = Up, KP8\ndrop = Down, KP2\nend = Esc\n\n[pad]\nleft = dpleft\nright = dpright\n"
+    "turn = dpup, a\ndrop = dpdown, b\nend = back\n\n[window]\nfullscreen = no\nsize = 960 x 720\n"
+    "position = 10, 20\nscaling = sharp\npause_when_unfocused = yes\n").encode())
+put("fuzz_settings", "two_blocks", b"[keys]\nleft = A\n[pad]\nleft = dpleft\n[KEYS]\nRight = D  # mine\n[window]\nscaling = sharp\n")
+put("fuzz_settings", "crlf_comments", b"; left hand\r\n[keys]\r\nleft=A,Left\r\nturn = W ; up\r\n\r\n[pad]\r\nend = start\r\n")
+put("fuzz_settings", "faulty", b"left = A\n[keys]\nleft = A\nleft = B\n[nowhere]\nx = 1\nnot a setting\n")
