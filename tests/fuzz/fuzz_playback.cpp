@@ -84,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Outcome second = Play(recording);
     const platform::PlayedRun &a = first.run, &b = second.run;
     if (a.exitCode != b.exitCode || a.stopped != b.stopped || a.outcome != b.outcome ||
-        a.inputsLeft != b.inputsLeft || a.difference != b.difference ||
-        a.listLeft != b.listLeft || a.list != b.list || !SameGames(a.games, b.games) ||
-        first.now != second.now)
+        a.inputsLeft != b.inputsLeft || a.difference != b.difference || a.listLeft != b.listLeft ||
+        a.list != b.list || !SameGames(a.games, b.games) || first.now != second.now)
         std::abort();
     return 0;
 }

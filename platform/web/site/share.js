@@ -22,10 +22,17 @@
   }
 
   // The link's bytes inflated as they come, at most limit of them: null for bytes that do not
-  // inflate, 'long' once they pass the limit (the rest is never inflated).
+  // inflate, 'long' once they pass the limit (the rest is never inflated). They go in a
+  // kilobyte at a time, since the browser inflates each piece it is given whole: a kilobyte
+  // inflates to a megabyte at most, where the whole link could to gigabytes.
   async function inflate(bytes, limit) {
-    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'))
-      .getReader();
+    const stream = new DecompressionStream('deflate');
+    const writer = stream.writable.getWriter();
+    const reader = stream.readable.getReader();
+    const feeding = (async () => {
+      for (let at = 0; at < bytes.length; at += 1024) await writer.write(bytes.subarray(at, at + 1024));
+      await writer.close();
+    })().catch(() => {}); // a damaged stream fails the reading below too
     const parts = [];
     let total = 0;
     try {
@@ -34,7 +41,8 @@
         if (done) break;
         total += value.length;
         if (total > limit) {
-          reader.cancel().catch(() => {});
+          await reader.cancel().catch(() => {});
+          await feeding;
           return 'long';
         }
         parts.push(value);
@@ -42,6 +50,7 @@
     } catch (error) {
       return null;
     }
+    await feeding;
     const all = new Uint8Array(total);
     let at = 0;
     for (const part of parts) {
