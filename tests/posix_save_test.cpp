@@ -131,6 +131,54 @@ TEST_F(SaveTest, OnlyABestScoresListIsWrittenThroughALink) {
     }
 }
 
+// Where no fresh file can be made the list is rewritten in place, and then only the file the
+// save looked at: a link, or another file, swapped into the list's place at the very moment of
+// that open (the fault hook makes the swap there) is refused, and keeps every byte.
+TEST_F(SaveTest, AFileSwappedInAtTheInPlaceOpenIsNeverWritten) {
+    static void (*swap)() = nullptr;
+    const std::vector<uint8_t> notes(1046, 'n'), other = ListOf(100);
+    struct Case {
+        const char* what;
+        void (*swap)();
+        const char* untouched;
+    } cases[] = {
+        {"a link to another user's notes",
+         [] {
+             std::rename("scores.hgh", "old.hgh");
+             ::symlink("notes.txt", "scores.hgh");
+         },
+         "notes.txt"},
+        {"another list renamed over it", [] { std::rename("other.hgh", "scores.hgh"); },
+         "scores.hgh"},
+    };
+    for (const Case& c : cases) {
+        platform::headless::Reset();
+        for (const char* name : {"scores.hgh", "old.hgh", "notes.txt", "other.hgh"})
+            std::remove(name);
+        WriteFileBytes("notes.txt", notes);
+        WriteFileBytes("other.hgh", other);
+        LoadOrCreateHighScores();
+        Insert("New", 5000);
+        swap = c.swap;
+        platform::os::SetOperationHook(
+            [](platform::os::FileOperation operation, const char* name) -> uint16_t {
+                if (std::strcmp(name, "scores.hgh") != 0) return 0;
+                if (operation == platform::os::FileOperation::Create)
+                    return platform::ErrorAccessDenied;
+                if (operation == platform::os::FileOperation::Open && swap != nullptr) {
+                    swap();
+                    swap = nullptr;
+                }
+                return 0;
+            });
+        auto [code, errors] = Run([] { SaveHighScores(HighScoreTable, HighScoreFileName); });
+        EXPECT_EQ(code, 5) << c.what << ": " << errors;
+        EXPECT_EQ(ReadFileBytes(c.untouched),
+                  std::string(c.untouched) == "notes.txt" ? notes : other)
+            << c.what;
+    }
+}
+
 // A link is followed from its own folder, whether its target is relative or absolute, also
 // when the list is named through a folder (the desktop's --scores ../home/x/scores.hgh).
 TEST_F(SaveTest, ALinkIsFollowedFromItsOwnFolder) {

@@ -58,6 +58,9 @@ struct Replacement {
     bool createdInPlace;    // in place, the file did not exist before
     bool linked;            // the list's name is a symbolic link
     SystemFile lock;        // the locked file, NoFile for none
+    bool checked;           // the file was there when the save began, and was this one:
+    uint64_t checkedDevice; // an in-place rewrite opens only it
+    uint64_t checkedInode;
     char target[PathBytes]; // the file it takes the place of
     char fresh[PathBytes];  // the fresh file it is written to; empty when written in place
     ListState current;      // the list as the save found it under the lock
@@ -157,7 +160,10 @@ void Lock(Replacement& replacement) {
 uint16_t ReadCurrent(Replacement& replacement, const char* name, const char* host) {
     replacement.current = ListState::Missing;
     SystemFile file = NoFile;
-    if (int failed = OpenExisting(replacement.target, false, file)) {
+    // The end of the link chain: a link there now was swapped in since, and is refused.
+    if (int failed = OpenExisting(replacement.target, false, file, true)) {
+        if (LinkRefused(failed))
+            return Refuse(name, host, FileCause::LinkNotAList, ErrorAccessDenied);
         if (!NotThere(failed)) return ErrorNone; // the create or the rename reports it
         if (replacement.linked)
             return Refuse(name, host, FileCause::LinkToNothing, ErrorAccessDenied);
@@ -246,7 +252,22 @@ SystemFile OpenInPlace(Replacement& replacement, const char* name, uint16_t& err
     if (OriginalIndex >= 0) return NoFile;
     replacement.createdInPlace = false;
     SystemFile file = NoFile;
-    int failed = OpenExisting(replacement.target, true, file);
+    // Never through a link swapped in since the save looked at the file; and only the file it
+    // looked at (CreateReplacement compares it with what ReadCurrent reads under the lock).
+    int failed = OpenExisting(replacement.target, true, file, true);
+    FileFacts opened;
+    if (failed == 0 && replacement.checked &&
+        (FactsOf(file, opened) != 0 || opened.device != replacement.checkedDevice ||
+         opened.inode != replacement.checkedInode)) {
+        Close(file);
+        file = NoFile;
+        error = Refuse(name, replacement.target, FileCause::None, ErrorAccessDenied);
+        return NoFile;
+    }
+    if (failed != 0 && LinkRefused(failed)) {
+        error = Refuse(name, replacement.target, FileCause::LinkNotAList, ErrorAccessDenied);
+        return NoFile;
+    }
     if (failed != 0 && NotThere(failed) && !replacement.linked) {
         HoldStopSignals();
         failed = CreateExclusive(replacement.target, 0644, file);
@@ -342,7 +363,7 @@ void UndoEverySave() {
             Remove(replacement.target);
         } else if (&replacement - Replacements == OriginalIndex) {
             SystemFile file = NoFile;
-            if (OpenExisting(replacement.target, true, file) == 0) {
+            if (OpenExisting(replacement.target, true, file, true) == 0) {
                 uint32_t put = 0;
                 if (WriteAt(file, 0, Original, OriginalLength, put) == 0 && put == OriginalLength)
                     CutAt(file, OriginalLength);
@@ -385,6 +406,9 @@ uint16_t CreateReplacement(const char* name, FileHandle& handle) {
     // What may not be written is refused before anything is made; the check under the lock
     // below holds against a change in between.
     bool exists = FactsAt(replacement.target, false, facts) == 0;
+    replacement.checked = exists;
+    replacement.checkedDevice = facts.device;
+    replacement.checkedInode = facts.inode;
     if (replacement.linked && !exists)
         return Refuse(name, host, FileCause::LinkToNothing, ErrorAccessDenied);
     if (exists && !facts.regular)

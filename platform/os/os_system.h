@@ -30,8 +30,11 @@ struct FileFacts {
 };
 
 // Opens an existing file for reading, or reading and writing, without waiting for a FIFO or
-// a device; a regular file is then read and written as usual.
-int OpenExisting(const char* path, bool writable, SystemFile& file);
+// a device; a regular file is then read and written as usual. notLink: a path that is itself a
+// symbolic link is refused (LinkRefused) instead of followed, for a file whose kind the save
+// has looked at already, which a link swapped in since must not send it elsewhere.
+int OpenExisting(const char* path, bool writable, SystemFile& file, bool notLink = false);
+bool LinkRefused(int hostError);
 // Creates a file that must not exist yet, for reading and writing, with these permission bits
 // at most (the umask applies). AlreadyExists and NotThere tell those errors from others.
 int CreateExclusive(const char* path, uint32_t mode, SystemFile& file);

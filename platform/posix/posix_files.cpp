@@ -86,10 +86,10 @@ const HostError HostErrors[] = {
 };
 const uint32_t HostErrorCount = sizeof HostErrors / sizeof HostErrors[0];
 
-int OpenExisting(const char* path, bool writable, SystemFile& file) {
+int OpenExisting(const char* path, bool writable, SystemFile& file, bool notLink) {
     int flags = writable ? O_RDWR : O_RDONLY;
     // The open itself does not wait (O_NONBLOCK); a regular file then reads as usual.
-    int descriptor = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    int descriptor = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | (notLink ? O_NOFOLLOW : 0));
     if (descriptor < 0) return errno;
     struct stat status;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
@@ -103,6 +103,10 @@ int CreateExclusive(const char* path, uint32_t mode, SystemFile& file) {
     if (descriptor < 0) return errno;
     file = descriptor;
     return 0;
+}
+
+bool LinkRefused(int hostError) {
+    return hostError == ELOOP;
 }
 
 bool AlreadyExists(int hostError) {

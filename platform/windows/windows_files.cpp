@@ -119,12 +119,24 @@ const HostError HostErrors[] = {
 };
 const uint32_t HostErrorCount = sizeof HostErrors / sizeof HostErrors[0];
 
-int OpenExisting(const char* path, bool writable, SystemFile& file) {
+int OpenExisting(const char* path, bool writable, SystemFile& file, bool notLink) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    int failed = OpenHost(path, access, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, handle);
+    // The link itself is opened, and refused, where one must not be followed.
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (notLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    int failed = OpenHost(path, access, OPEN_EXISTING, flags, handle);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (failed == 0 && notLink && GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(handle);
+        return ERROR_CANT_ACCESS_FILE;
+    }
     file = FileFor(handle);
     return failed;
+}
+
+bool LinkRefused(int hostError) {
+    return hostError == ERROR_CANT_ACCESS_FILE;
 }
 
 int CreateExclusive(const char* path, uint32_t, SystemFile& file) {
