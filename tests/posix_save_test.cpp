@@ -480,6 +480,47 @@ TEST_F(SaveRunTest, AStopSignalInTheMiddleOfASaveLeavesNoFreshFile) {
     }
 }
 
+// A save killed in the middle (SIGKILL, which nothing can catch) leaves its fresh file; the next
+// save in that folder removes it once it is older than any save lasts, and leaves a young one,
+// which may be another copy's save in progress, and every other name alone.
+TEST_F(SaveRunTest, AKilledSavesFreshFileIsRemovedByALaterSave) {
+    WriteScoresOf(0);
+    std::string keys = NameThenQuit("Anna");
+    WriteFileBytes("keys.txt", std::vector<uint8_t>(keys.begin(), keys.end()));
+    std::string leftover;
+    {
+        FolderLock lock;
+        pid_t runner = StartRunner("keys.txt");
+        ASSERT_TRUE(FreshFileAppears());
+        ASSERT_EQ(::kill(runner, SIGKILL), 0);
+        WaitFor(runner);
+    }
+    for (const std::string& name : FolderNames())
+        if (name.find(".tmp") != std::string::npos) leftover = name;
+    ASSERT_EQ(leftover.size(), std::string("scores.hgh.XXXXXX.tmp").size()) << leftover;
+    // Names that only look alike stay whatever their age.
+    const char* const alike[] = {"scores.hgh.ABCDEF.tmp", "scores.hgh.abc12.tmp",
+                                 "notes.abc123.tmp", "scores.hgh.abc123.tmp.bak"};
+    for (const char* name : alike)
+        WriteFileBytes(name, std::vector<uint8_t>(3, 'x'));
+    auto age = [](const std::string& name, int seconds) {
+        timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    for (const char* name : alike)
+        age(name, 3600);
+
+    WriteScoresOf(0);
+    ASSERT_EQ(RunRunner({"--keys", "keys.txt"}).code, 0);
+    EXPECT_TRUE(FileExists(leftover)) << "a fresh file of a few seconds may be a save's own";
+    age(leftover, 120);
+    WriteScoresOf(0);
+    ASSERT_EQ(RunRunner({"--keys", "keys.txt"}).code, 0);
+    EXPECT_FALSE(FileExists(leftover));
+    for (const char* name : alike)
+        EXPECT_TRUE(FileExists(name)) << name;
+}
+
 // A FIFO in place of a data file or of the list is refused at once with a line that says so;
 // nothing waits for a writer that never comes.
 TEST_F(SaveRunTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {

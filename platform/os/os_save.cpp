@@ -22,7 +22,10 @@
 //   could not keep the list's owner or would cut its other hard links off, the list itself is
 //   rewritten in place; its old bytes are kept and put back after a failure.
 // - A failure at any step removes the fresh file; so does a stop signal during the save where
-//   it would end the program (POSIX: SIGTERM, SIGHUP, SIGINT).
+//   it would end the program (POSIX: SIGTERM, SIGHUP, SIGINT). A fresh file that a copy killed
+//   outright left behind is removed by the next save beside it, once older than any save lasts.
+// - The list's file (the end of the link chain) is opened without following a link swapped in
+//   since the save looked at it, and an in-place rewrite opens only the file it looked at.
 #include "platform/os/os_files.h"
 
 #include "platform/backend.h"
@@ -123,6 +126,49 @@ void FolderOf(const char* path, char (&folder)[PathBytes]) {
         std::snprintf(folder, PathBytes, "%c", PathSeparator);
     else
         std::snprintf(folder, PathBytes, "%.*s", static_cast<int>(slash - path), path);
+}
+
+// A save's fresh file that a copy killed in the middle of its save left behind is removed by
+// the next save beside it, once it is older than any save lasts: a save holds its lock for
+// milliseconds, and another copy waits for it at most LockWaitMs, so a fresh file a minute
+// old belongs to no save in progress.
+constexpr uint64_t StaleFreshSeconds = 60;
+
+// Whether a name is one CreateFresh gives beside a file of this name: NAME.XXXXXX.tmp, the X
+// small letters or digits.
+bool IsFreshNameOf(const char* name, const char* base) {
+    size_t length = std::strlen(base);
+    if (std::strncmp(name, base, length) != 0 || name[length] != '.') return false;
+    const char* suffix = name + length + 1;
+    for (int i = 0; i < 6; ++i)
+        if (!((suffix[i] >= 'a' && suffix[i] <= 'z') || (suffix[i] >= '0' && suffix[i] <= '9')))
+            return false;
+    return std::strcmp(suffix + 6, ".tmp") == 0;
+}
+
+void RemoveStaleFreshFiles(const char* target) {
+    struct Sweep {
+        char folder[PathBytes];
+        const char* base;
+    } sweep{};
+    FolderOf(target, sweep.folder);
+    sweep.base = target;
+    for (const char* at = target; *at != 0; ++at)
+        if (IsSeparator(*at)) sweep.base = at + 1;
+    EachNameIn(
+        sweep.folder,
+        [](const char* name, void* context) {
+            const Sweep& sweep = *static_cast<const Sweep*>(context);
+            if (!IsFreshNameOf(name, sweep.base)) return;
+            char path[PathBytes];
+            int written =
+                std::snprintf(path, sizeof path, "%s%c%s", sweep.folder, PathSeparator, name);
+            uint64_t seconds = 0;
+            if (written > 0 && written < PathBytes && SecondsSinceWritten(path, seconds) &&
+                seconds >= StaleFreshSeconds)
+                Remove(path);
+        },
+        &sweep);
 }
 
 // Takes the lock beside the list, which every copy's save takes, so that one reads and writes
@@ -437,6 +483,7 @@ uint16_t CreateReplacement(const char* name, FileHandle& handle) {
         }
     }
     Lock(replacement);
+    RemoveStaleFreshFiles(replacement.target);
     error = ReadCurrent(replacement, name, host);
     if (error == 0 && replacement.fresh[0] == 0 && !replacement.createdInPlace) {
         // In place, the file opened must be the one just read, and its bytes are kept.
@@ -524,6 +571,7 @@ uint16_t os::SaveWholeFile(const char* path, const void* bytes, uint32_t size) {
     FileFacts facts;
     bool exists = FactsAt(target, false, facts) == 0;
     if (exists && !facts.regular) return ErrorAccessDenied;
+    RemoveStaleFreshFiles(target);
     char fresh[PathBytes];
     int failed = 0;
     SystemFile file = CreateFresh(target, exists ? facts.mode & 0666 : 0644, fresh, &failed);

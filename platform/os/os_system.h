@@ -63,6 +63,13 @@ int Flush(SystemFile file);
 // apart from the files' bytes; the folder of a bare name is the current one.
 int FlushFolderOf(const char* path);
 
+// Each name in a folder (without "." and ".."), handed to each with context; false when the
+// folder cannot be read.
+bool EachNameIn(const char* folder, void (*each)(const char* name, void* context), void* context);
+// How many seconds ago a file (a link itself, not what it points to) was last written; false
+// when there is none.
+bool SecondsSinceWritten(const char* path, uint64_t& seconds);
+
 // Removes a file; renames a fresh file over another (the target's attributes kept where the
 // system does that itself).
 int Remove(const char* path);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -206,6 +207,25 @@ int FlushFolderOf(const char* path) {
     int failed = Result(::fsync(descriptor) != 0);
     ::close(descriptor);
     return failed;
+}
+
+bool EachNameIn(const char* folder, void (*each)(const char* name, void* context), void* context) {
+    DIR* entries = ::opendir(folder);
+    if (entries == nullptr) return false;
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            each(entry->d_name, context);
+    ::closedir(entries);
+    return true;
+}
+
+bool SecondsSinceWritten(const char* path, uint64_t& seconds) {
+    struct stat status;
+    timespec now{};
+    if (::lstat(path, &status) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    seconds =
+        now.tv_sec > status.st_mtime ? static_cast<uint64_t>(now.tv_sec - status.st_mtime) : 0;
+    return true;
 }
 
 int Remove(const char* path) {

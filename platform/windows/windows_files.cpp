@@ -239,6 +239,32 @@ int FlushFolderOf(const char*) {
     return 0;
 }
 
+bool EachNameIn(const char* folder, void (*each)(const char* name, void* context), void* context) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(windows::WidePath(std::string(folder) + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        std::string name = windows::Utf8Path(found.cFileName);
+        if (name != "." && name != "..") each(name.c_str(), context);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
+
+bool SecondsSinceWritten(const char* path, uint64_t& seconds) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(windows::WidePath(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    uint64_t written = ticks(data.ftLastWriteTime), at = ticks(now);
+    seconds = at > written ? (at - written) / 10000000 : 0; // 100 ns steps
+    return true;
+}
+
 int Remove(const char* path) {
     return Result(DeleteFileW(windows::WidePath(path).c_str()));
 }
