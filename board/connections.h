@@ -36,6 +36,10 @@ class BoundedServer : public httplib::Server {
     // instead of the few the HTTP library asks for, which drop the rest of a burst.
     bool WidenBacklog();
 
+    // Answers the requests of one connection that the caller accepted, under the same bounds,
+    // and closes it: what the board's fuzz target drives.
+    bool AnswerConnection(socket_t sock) { return process_and_close_socket(sock); }
+
     // Ends the connections waiting for a request, for a stop.
     void EndIdleConnections() { stopping_ = true; }
 

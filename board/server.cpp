@@ -400,19 +400,8 @@ std::string Now() {
     return text;
 }
 
-} // namespace
-
-int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
-    Metrics metrics;
-    Board board(settings, store, checks, metrics);
-    ConnectionLimits limits = settings.connections;
-    // A request sends its headers and a recording, chunked or not; nothing more is read.
-    limits.requestBytes = 2 * settings.maxRecordingBytes + (64u << 10);
-    BoundedServer server(limits);
-    server.set_payload_max_length(settings.maxRecordingBytes);
-    server.set_keep_alive_max_count(limits.keepAliveRequests);
-    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
-
+// The board's routes and handlers on a server, as Serve and AnswerConnection both answer.
+void Route(BoundedServer& server, Board& board, Metrics& metrics) {
     // A database that fails answers 503 with what to do; any other fault a plain 500.
     server.set_exception_handler(
         [&board](const httplib::Request& req, httplib::Response& res, std::exception_ptr fault) {
@@ -489,6 +478,41 @@ int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
                [&](const httplib::Request&, httplib::Response& res) { board.Health(res); });
     server.Get("/metrics",
                [&](const httplib::Request&, httplib::Response& res) { board.GetMetrics(res); });
+}
+
+// The server's bounds for these settings.
+ConnectionLimits LimitsOf(const ServerSettings& settings) {
+    ConnectionLimits limits = settings.connections;
+    // A request sends its headers and a recording, chunked or not; nothing more is read.
+    limits.requestBytes = 2 * settings.maxRecordingBytes + (64u << 10);
+    return limits;
+}
+
+void Prepare(BoundedServer& server, const ServerSettings& settings,
+             const ConnectionLimits& limits) {
+    server.set_payload_max_length(settings.maxRecordingBytes);
+    server.set_keep_alive_max_count(limits.keepAliveRequests);
+    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+}
+
+// The board's server with its routes, as Serve and AnswerConnection both answer.
+struct RoutedBoard {
+    RoutedBoard(const ServerSettings& settings, Store& store, CheckPool& checks)
+        : board(settings, store, checks, metrics), limits(LimitsOf(settings)), server(limits) {
+        Prepare(server, settings, limits);
+        Route(server, board, metrics);
+    }
+    Metrics metrics;
+    Board board;
+    ConnectionLimits limits;
+    BoundedServer server;
+};
+
+} // namespace
+
+int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
+    RoutedBoard routed(settings, store, checks);
+    BoundedServer& server = routed.server;
 
     // Port 0 takes a free one, which the line below names (the tests start boards so).
     errno = 0;
@@ -515,6 +539,11 @@ int Serve(const ServerSettings& settings, Store& store, CheckPool& checks) {
     stopper.join();
     std::fprintf(stderr, "quibbo-board: stopped\n");
     return ok || Stopping ? 0 : 1;
+}
+
+void AnswerConnection(const ServerSettings& settings, Store& store, CheckPool& checks, int sock) {
+    RoutedBoard routed(settings, store, checks);
+    routed.server.AnswerConnection(sock);
 }
 
 } // namespace board

@@ -32,4 +32,9 @@ constexpr int PortInUse = 69;
 // listened on otherwise.
 int Serve(const ServerSettings& settings, Store& store, CheckPool& checks);
 
+// The requests of one connection the caller accepted (a socket), answered with every route and
+// bound of Serve, then the connection closed: a request's bytes to its answer, for the fuzz
+// target.
+void AnswerConnection(const ServerSettings& settings, Store& store, CheckPool& checks, int sock);
+
 } // namespace board

@@ -58,3 +58,14 @@ put("fuzz_settings", "whole", ("# QUIBBO's settings\n[keys]\nleft = Left, KP4\nr
 put("fuzz_settings", "two_blocks", b"[keys]\nleft = A\n[pad]\nleft = dpleft\n[KEYS]\nRight = D  # mine\n[window]\nscaling = sharp\n")
 put("fuzz_settings", "crlf_comments", b"; left hand\r\n[keys]\r\nleft=A,Left\r\nturn = W ; up\r\n\r\n[pad]\r\nend = start\r\n")
 put("fuzz_settings", "faulty", b"left = A\n[keys]\nleft = A\nleft = B\n[nowhere]\nx = 1\nnot a setting\n")
+
+def request(head, body=b""):
+    return head.replace(b"\n", b"\r\n") + b"\r\n" + body
+
+replay = open(os.path.join(HERE, "corpus", "fuzz_playback", "short_game"), "rb").read()
+put("fuzz_board", "top", request(b"GET /top?limit=5 HTTP/1.1\nHost: board\n"))
+put("fuzz_board", "run", request(b"GET /runs/1 HTTP/1.1\nHost: board\n") + request(b"GET /health HTTP/1.1\nHost: board\n"))
+put("fuzz_board", "post", request(b"POST /runs?name=Anna&score=120 HTTP/1.1\nHost: board\nContent-Length: %d\n" % len(replay), replay))
+put("fuzz_board", "chunked", request(b"POST /runs HTTP/1.1\nHost: board\nTransfer-Encoding: chunked\n",
+                                     b"5\r\nQUIBB\r\n0\r\n\r\n"))
+put("fuzz_board", "odd", b"OPTIONS /runs HTTP/1.1\r\nHost: x\r\n\r\nGET /metrics HTTP/1.0\r\n\r\n")
