@@ -6,6 +6,7 @@
 #include "platform/os/os_system.h"
 #include "platform/pc/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,15 @@ uint16_t SaveScoresFile(const std::string& path, const std::vector<uint8_t>& byt
     FileHandle handle = 0;
     uint16_t error = CreateReplacement(name.c_str(), handle);
     if (error == 0) {
-        uint16_t done = 0;
-        error = WriteFile(handle, bytes.data(), static_cast<uint16_t>(bytes.size()), done);
-        if (error == 0 && done != bytes.size()) error = ErrorDiskWrite;
+        // A list the playback never saved is the one it was given, which may be longer than
+        // one write of the file service takes.
+        for (size_t at = 0; error == 0 && at < bytes.size();) {
+            uint16_t part = static_cast<uint16_t>(std::min<size_t>(bytes.size() - at, 32768));
+            uint16_t done = 0;
+            error = WriteFile(handle, bytes.data() + at, part, done);
+            if (error == 0 && done != part) error = ErrorDiskWrite;
+            at += done;
+        }
         error = error == 0 ? CommitReplacement(handle) : (DiscardReplacement(handle), error);
     }
     if (error != 0) {

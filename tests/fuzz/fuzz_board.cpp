@@ -1,6 +1,6 @@
 // A request's bytes to the board's answer: the bytes are sent on a real connection to the
-// board's own routes and bounds (an SQLite store in a scratch folder, one worker that plays runs on the
-// build's data files), and what comes back must be HTTP answers, none of them the 500 of a
+// board's own routes and bounds (an SQLite store in a scratch folder, one worker that plays runs on
+// the build's data files), and what comes back must be HTTP answers, none of them the 500 of a
 // handler that failed.
 #include "board/server.h"
 #include "board/store.h"
