@@ -329,18 +329,22 @@ TEST_F(ReplayRunTest, ReplayScoresWritesOnlyARegularFileThroughTheSave) {
     ASSERT_EQ(RunRunner({"--record", "run.replay"}, "500 tap Q\n").code, 0);
     std::vector<uint8_t> list = ReadFileBytes("scores.hgh");
     std::filesystem::create_directory("folder");
-    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     struct Case {
         const char* path;
         int code;
         const char* says;
-    } cases[] = {
-        {"/dev/full", platform::RecordFileExitCode,
-         "--replay-scores /dev/full is not a regular file"},
+    };
+    std::vector<Case> cases = {
         {"folder", platform::RecordFileExitCode, "--replay-scores folder is not a regular file"},
-        {"fifo", platform::RecordFileExitCode, "--replay-scores fifo is not a regular file"},
         {"missing/end.hgh", platform::ErrorPathNotFound, "could not write missing/end.hgh"},
     };
+#if !defined(_WIN32)
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    cases.push_back({"/dev/full", platform::RecordFileExitCode,
+                     "--replay-scores /dev/full is not a regular file"});
+    cases.push_back({"fifo", platform::RecordFileExitCode,
+                     "--replay-scores fifo is not a regular file"}); // never opened: no hang
+#endif
     for (const Case& c : cases) {
         RunResult result = RunRunner({"--replay", "run.replay", "--replay-scores", c.path});
         EXPECT_EQ(result.code, c.code) << c.path << ": " << result.errors;
@@ -351,18 +355,22 @@ TEST_F(ReplayRunTest, ReplayScoresWritesOnlyARegularFileThroughTheSave) {
     std::vector<uint8_t> other = ReadFileBytes("yellow.fnx");
     other.resize(250);
     WriteFileBytes("scores.hgh", other);
+#if !defined(_WIN32)
     auto inodeOf = [](const char* path) {
         struct stat status {};
         EXPECT_EQ(::stat(path, &status), 0) << path;
         return status.st_ino;
     };
     ino_t before = inodeOf("scores.hgh");
+#endif
     RunResult own = RunRunner({"--replay", "run.replay", "--replay-scores", "scores.hgh"});
     EXPECT_EQ(own.code, 0) << own.errors;
     EXPECT_EQ(ReadFileBytes("scores.hgh"), list);
+#if !defined(_WIN32)
     EXPECT_NE(inodeOf("scores.hgh"), before) << "a plain write over the list";
 
-    // A link to a file that is no list is refused; the file keeps every byte.
+    // A link to a file that is no list is refused; the file keeps every byte. (POSIX alone: a
+    // link on Windows needs a privilege the tests do not have.)
     std::vector<uint8_t> notes(1046, 'n');
     WriteFileBytes("notes.txt", notes);
     std::filesystem::create_symlink("notes.txt", "linked.hgh");
@@ -371,6 +379,7 @@ TEST_F(ReplayRunTest, ReplayScoresWritesOnlyARegularFileThroughTheSave) {
     EXPECT_NE(linked.errors.find("could not write linked.hgh"), std::string::npos) << linked.errors;
     EXPECT_EQ(ReadFileBytes("notes.txt"), notes);
     EXPECT_TRUE(std::filesystem::is_symlink("linked.hgh"));
+#endif
 }
 
 // A playback that comes out otherwise than the recorded run says how, and ends with 65.
