@@ -335,14 +335,14 @@ TEST_F(ReplayRunTest, ReplayScoresWritesOnlyARegularFileThroughTheSave) {
         const char* says;
     };
     std::vector<Case> cases = {
-        {"folder", platform::RecordFileExitCode, "--replay-scores folder is not a regular file"},
+        {"folder", platform::CannotWriteExitCode, "--replay-scores folder is not a regular file"},
         {"missing/end.hgh", platform::ErrorPathNotFound, "could not write missing/end.hgh"},
     };
 #if !defined(_WIN32)
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-    cases.push_back({"/dev/full", platform::RecordFileExitCode,
+    cases.push_back({"/dev/full", platform::CannotWriteExitCode,
                      "--replay-scores /dev/full is not a regular file"});
-    cases.push_back({"fifo", platform::RecordFileExitCode,
+    cases.push_back({"fifo", platform::CannotWriteExitCode,
                      "--replay-scores fifo is not a regular file"}); // never opened: no hang
 #endif
     for (const Case& c : cases) {

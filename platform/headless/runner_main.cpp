@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         break;
     case platform::RecordedRunStart::CannotWriteFile:
         std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
-        return platform::RecordFileExitCode;
+        return platform::CannotWriteExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:
         std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
         return platform::RecordingExitCode;
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
                 options.video, options.videoWidth, options.videoHeight,
                 [] { platform::headless::StopNow(); }, message)) {
             std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
-            return platform::VideosAvailable() ? platform::VideoExitCode
+            return platform::VideosAvailable() ? platform::CannotWriteExitCode
                                                : platform::NoVideoExitCode;
         }
         platform::headless::SetClockWatch(platform::FollowRunVideo);
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     if (!options.video.empty() && !platform::FinishRunVideo(platform::headless::Now(), message)) {
         // The run was played for its video alone: how the playback ended says nothing more.
         std::fprintf(stderr, "quibbo-headless: %s\n", message.c_str());
-        return platform::VideoExitCode;
+        return platform::CannotWriteExitCode;
     }
     for (const std::string& line : messages)
         std::fprintf(stderr, "quibbo-headless: %s\n", line.c_str());

@@ -14,10 +14,11 @@ namespace platform {
 // The exit code when the recording given to --replay cannot be played, or its playback came out
 // otherwise than the recorded run; no ending of the game's uses it.
 constexpr int RecordingExitCode = 65;
-// The exit code when the --record file cannot be made (a missing folder, no permission), as for
-// a video that cannot be written (sysexits' EX_CANTCREAT): the player's path, not an option's
-// spelling, is at fault.
-constexpr int RecordFileExitCode = 73;
+// The exit code when a file the run is asked to write cannot be made: the --record file, the
+// --replay-scores list or the video (a missing folder, no permission, a full disk, a video's
+// unknown ending; sysexits' EX_CANTCREAT): the player's path, not an option's spelling, is at
+// fault.
+constexpr int CannotWriteExitCode = 73;
 
 // What the command line asked for; empty for none.
 struct RecordedRunOptions {
@@ -30,7 +31,7 @@ enum class RecordedRunStart : uint8_t {
     Ready,               // the run may start (recorded, played back, or neither)
     CannotWriteFile,     // the --record file cannot be written, or the --replay-scores file is
                          // no regular file (a folder, a device, a FIFO): end with
-                         // RecordFileExitCode
+                         // CannotWriteExitCode
     CannotPlayRecording, // the --replay file cannot be played: end with RecordingExitCode
 };
 

@@ -15,9 +15,6 @@
 
 namespace platform {
 
-// The exit code when the video cannot be written: a missing folder, a full disk, an unknown
-// ending (sysexits' EX_CANTCREAT); no ending of the game's uses it.
-constexpr int VideoExitCode = 73;
 // The exit code of --video in a build without FFmpeg (sysexits' EX_UNAVAILABLE).
 constexpr int NoVideoExitCode = 69;
 

@@ -82,14 +82,15 @@ int MakeVideo(const platform::sdl::Options& options) {
     if (!platform::StartRunVideo(options.video, options.videoWidth, options.videoHeight, StopReplay,
                                  message)) {
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
-        return platform::VideosAvailable() ? platform::VideoExitCode : platform::NoVideoExitCode;
+        return platform::VideosAvailable() ? platform::CannotWriteExitCode
+                                           : platform::NoVideoExitCode;
     }
     int code = platform::RunProgram(QuibboProgram);
     std::vector<std::string> messages;
     code = platform::EndRecordedRun(recorded, code, false, messages);
     if (!platform::FinishRunVideo(platform::VideoClockNow(), message)) {
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
-        return platform::VideoExitCode;
+        return platform::CannotWriteExitCode;
     }
     for (const std::string& line : messages)
         std::fprintf(stderr, "quibbo: %s\n", line.c_str());
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
         break;
     case platform::RecordedRunStart::CannotWriteFile:
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
-        return platform::RecordFileExitCode;
+        return platform::CannotWriteExitCode;
     case platform::RecordedRunStart::CannotPlayRecording:
         std::fprintf(stderr, "quibbo: %s\n", message.c_str());
         return platform::RecordingExitCode;
