@@ -309,19 +309,27 @@ class Checks(unittest.TestCase):
         board = sqlite_board("--workers", "2", "--address-share", "1", "--runs-per-minute", "100")
         try:
             # One address sends the same run 24 times at once, so that each is checked, one
-            # after another; another address sends one run just after.
+            # after another; another address sends one run once the flood waits in the queue
+            # (not before: the time each request takes to be read is not the queue's to judge).
             flood = [board.connect(source="127.0.0.2") for _ in range(24)]
             other = board.connect(source="127.0.0.3")
             for sock in flood:
                 sock.sendall(post_request(LONG))
-            time.sleep(0.05)
+            deadline = time.time() + 30
+            while time.time() < deadline:
+                status, metrics = board.request("GET", "/metrics")
+                waiting = re.search(rb"^quibbo_board_queue_length (\d+)$", metrics, re.M)
+                if status == 200 and waiting and int(waiting.group(1)) >= 16:
+                    break
+                time.sleep(0.01)
             other.sendall(post_request(NAMED))
             order = [("other" if sock is other else "flood", status)
                      for sock, status in answers_in_order(flood + [other])]
             self.assertTrue(all(status in (200, 201) for _, status in order), order)
-            # The flood holds one worker; the other sender takes the second at once.
+            # The flood holds one worker; the other sender takes the second at once, in front of
+            # the sixteen and more of the flood's runs that were waiting.
             labels = [label for label, _ in order]
-            self.assertLess(labels.index("other"), 8, labels)
+            self.assertLess(labels.index("other"), 4, labels)
             status, metrics = board.request("GET", "/metrics")
             self.assertEqual(status, 200)
             metrics = metrics.decode()
