@@ -145,7 +145,7 @@ TEST_F(SaveTest, AFileSwappedInAtTheInPlaceOpenIsNeverWritten) {
         {"a link to another user's notes",
          [] {
              std::rename("scores.hgh", "old.hgh");
-             ::symlink("notes.txt", "scores.hgh");
+             EXPECT_EQ(::symlink("notes.txt", "scores.hgh"), 0);
          },
          "notes.txt"},
         {"another list renamed over it", [] { std::rename("other.hgh", "scores.hgh"); },
