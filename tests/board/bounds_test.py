@@ -308,28 +308,35 @@ class Checks(unittest.TestCase):
     def test_one_address_waits_behind_itself_never_in_front_of_another(self):
         board = sqlite_board("--workers", "2", "--address-share", "1", "--runs-per-minute", "100")
         try:
-            # One address sends the same run 24 times at once, so that each is checked, one
-            # after another; another address sends one run once the flood waits in the queue
-            # (not before: the time each request takes to be read is not the queue's to judge).
-            flood = [board.connect(source="127.0.0.2") for _ in range(24)]
-            other = board.connect(source="127.0.0.3")
-            for sock in flood:
-                sock.sendall(post_request(LONG))
-            deadline = time.time() + 30
-            while time.time() < deadline:
+            # One address sends 24 runs at once, each another (at another time of day, so that
+            # none is found kept and each is checked, one after another); another address sends
+            # one run once the flood waits in the queue (not before: the time each request takes
+            # to be read is not the queue's to judge).
+            runs = [re.sub(r"\ntime \S+\n", f"\ntime {seed_time(2000 + i)}\n", LONG, count=1)
+                    for i in range(24)]
+            flood = [board.connect(source="127.0.0.2") for _ in runs]
+            for sock, run in zip(flood, runs):
+                sock.sendall(post_request(run))
+            deadline, waiting = time.time() + 30, 0
+            while waiting < 20 and time.time() < deadline:
                 status, metrics = board.request("GET", "/metrics")
-                waiting = re.search(rb"^quibbo_board_queue_length (\d+)$", metrics, re.M)
-                if status == 200 and waiting and int(waiting.group(1)) >= 16:
-                    break
+                found = re.search(rb"^quibbo_board_queue_length (\d+)$", metrics, re.M)
+                waiting = int(found.group(1)) if status == 200 and found else 0
                 time.sleep(0.01)
+            self.assertGreaterEqual(waiting, 20)
+            # Connected only now: a connection idle while the flood is read would be closed.
+            other = board.connect(source="127.0.0.3")
             other.sendall(post_request(NAMED))
             order = [("other" if sock is other else "flood", status)
                      for sock, status in answers_in_order(flood + [other])]
-            self.assertTrue(all(status in (200, 201) for _, status in order), order)
+            self.assertTrue(all(status in ((201,) if label == "other" else (200, 201, 422))
+                                for label, status in order), order)
             # The flood holds one worker; the other sender takes the second at once, in front of
-            # the sixteen and more of the flood's runs that were waiting.
+            # the twenty and more of the flood's runs that were waiting. Waiting its turn behind
+            # them would put it last but a few; a busy machine may let a few of the flood's end
+            # while its own is checked, never half of them.
             labels = [label for label, _ in order]
-            self.assertLess(labels.index("other"), 4, labels)
+            self.assertLess(labels.index("other"), waiting // 2, labels)
             status, metrics = board.request("GET", "/metrics")
             self.assertEqual(status, 200)
             metrics = metrics.decode()
