@@ -36,6 +36,43 @@ const char Schema[] = "SELECT pg_advisory_lock(7105);"
                       " ADD COLUMN IF NOT EXISTS day_rows INTEGER NOT NULL DEFAULT 0;"
                       "CREATE INDEX IF NOT EXISTS runs_by_day ON runs (day, name, day_score DESC,"
                       " id);"
+                      // Each name's best run, and its best first game of each day, kept by the
+                      // database as runs come in: a place is then counted over names, from an
+                      // index alone, instead of over every run. A board made before there were
+                      // bests gets its runs' bests once.
+                      "DO $$ BEGIN"
+                      " IF to_regclass('bests') IS NULL THEN"
+                      "  CREATE TABLE bests (name TEXT PRIMARY KEY, score BIGINT NOT NULL,"
+                      "   id BIGINT NOT NULL);"
+                      "  CREATE INDEX bests_by_score ON bests (score DESC, id) INCLUDE (name);"
+                      "  CREATE TABLE day_bests (day TEXT NOT NULL, name TEXT NOT NULL,"
+                      "   score BIGINT NOT NULL, id BIGINT NOT NULL, PRIMARY KEY (day, name));"
+                      "  CREATE INDEX day_bests_by_score ON day_bests (day, score DESC, id);"
+                      "  LOCK TABLE runs IN SHARE MODE;"
+                      "  INSERT INTO bests (name, score, id) SELECT DISTINCT ON (name) name,"
+                      "   score, id FROM runs ORDER BY name, score DESC, id;"
+                      "  INSERT INTO day_bests (day, name, score, id) SELECT DISTINCT ON (day,"
+                      "   name) day, name, day_score, id FROM runs WHERE day IS NOT NULL"
+                      "   ORDER BY day, name, day_score DESC, id;"
+                      " END IF;"
+                      " END $$;"
+                      "CREATE OR REPLACE FUNCTION board_keep_bests() RETURNS TRIGGER"
+                      " LANGUAGE plpgsql AS $$ BEGIN"
+                      "  INSERT INTO bests (name, score, id) VALUES (NEW.name, NEW.score, NEW.id)"
+                      "   ON CONFLICT (name) DO UPDATE SET score = excluded.score, id = excluded.id"
+                      "   WHERE excluded.score > bests.score"
+                      "    OR (excluded.score = bests.score AND excluded.id < bests.id);"
+                      "  IF NEW.day IS NOT NULL THEN"
+                      "   INSERT INTO day_bests (day, name, score, id)"
+                      "    VALUES (NEW.day, NEW.name, NEW.day_score, NEW.id)"
+                      "    ON CONFLICT (day, name) DO UPDATE SET score = excluded.score,"
+                      "    id = excluded.id WHERE excluded.score > day_bests.score"
+                      "    OR (excluded.score = day_bests.score AND excluded.id < day_bests.id);"
+                      "  END IF;"
+                      "  RETURN NULL;"
+                      " END $$;"
+                      "CREATE OR REPLACE TRIGGER runs_keep_bests AFTER INSERT ON runs"
+                      " FOR EACH ROW EXECUTE FUNCTION board_keep_bests();"
                       "CREATE TABLE IF NOT EXISTS sends (address TEXT NOT NULL,"
                       " at TIMESTAMPTZ NOT NULL);"
                       "CREATE INDEX IF NOT EXISTS sends_by_address ON sends (address, at);"
@@ -66,10 +103,6 @@ const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms,
 // A day's table reads a run's first game in place of its best.
 const char DayTableColumns[] =
     "id, digest, name, day_score, day_level, day_rows, length_ms, submitted, day";
-// The best run of each name of the day: no run of the same name that day beats it.
-const char BestOfName[] =
-    "day = $1 AND id = (SELECT b.id FROM runs b WHERE b.day = $1 AND b.name = runs.name "
-    "ORDER BY b.day_score DESC, b.id LIMIT 1)";
 
 // Connections kept open between requests; more are opened while all are busy.
 constexpr size_t KeptConnections = 8;
@@ -162,8 +195,8 @@ class PostgresStore : public Store {
         std::string count = std::to_string(limit);
         const char* values[] = {count.c_str()};
         Result top = Run((std::string("SELECT ") + Columns +
-                          " FROM runs r WHERE id = (SELECT b.id FROM runs b WHERE b.name = r.name"
-                          " ORDER BY b.score DESC, b.id LIMIT 1) ORDER BY score DESC, id LIMIT $1")
+                          " FROM runs WHERE id IN (SELECT id FROM bests ORDER BY score DESC, id"
+                          " LIMIT $1) ORDER BY score DESC, id")
                              .c_str(),
                          1, values);
         std::vector<StoredRun> runs;
@@ -187,8 +220,8 @@ class PostgresStore : public Store {
     int64_t Place(const StoredRun& run) override {
         std::string score = std::to_string(run.score), id = std::to_string(run.id);
         const char* values[] = {score.c_str(), id.c_str(), run.name.c_str()};
-        Result place = Run("SELECT COUNT(DISTINCT name) FROM runs WHERE name <> $3 AND "
-                           "(score > $1 OR (score = $1 AND id < $2))",
+        Result place = Run("SELECT COUNT(*) FROM bests WHERE score >= $1 AND "
+                           "(score > $1 OR id < $2) AND name <> $3",
                            3, values);
         return place.Integer(0, 0) + 1;
     }
@@ -196,8 +229,9 @@ class PostgresStore : public Store {
     std::vector<StoredRun> TopOfDay(const std::string& day, int limit) override {
         std::string count = std::to_string(limit);
         const char* values[] = {day.c_str(), count.c_str()};
-        Result top = Run((std::string("SELECT ") + DayTableColumns + " FROM runs WHERE " +
-                          BestOfName + " ORDER BY day_score DESC, id LIMIT $2")
+        Result top = Run((std::string("SELECT ") + DayTableColumns +
+                          " FROM runs WHERE id IN (SELECT id FROM day_bests WHERE day = $1"
+                          " ORDER BY score DESC, id LIMIT $2) ORDER BY day_score DESC, id")
                              .c_str(),
                          2, values);
         std::vector<StoredRun> runs;
@@ -208,15 +242,12 @@ class PostgresStore : public Store {
 
     int64_t PlaceOfDay(const std::string& day, const std::string& name) override {
         const char* names[] = {day.c_str(), name.c_str()};
-        Result best = Run("SELECT day_score, id FROM runs WHERE day = $1 AND name = $2 ORDER BY "
-                          "day_score DESC, id LIMIT 1",
-                          2, names);
+        Result best = Run("SELECT score, id FROM day_bests WHERE day = $1 AND name = $2", 2, names);
         if (best.Rows() != 1) return 0;
         std::string score = best.Text(0, 0), id = best.Text(0, 1);
         const char* values[] = {day.c_str(), score.c_str(), id.c_str()};
-        Result place = Run((std::string("SELECT COUNT(*) FROM runs WHERE ") + BestOfName +
-                            " AND (day_score > $2 OR (day_score = $2 AND id < $3))")
-                               .c_str(),
+        Result place = Run("SELECT COUNT(*) FROM day_bests WHERE day = $1 AND score >= $2 AND "
+                           "(score > $2 OR id < $3)",
                            3, values);
         return place.Integer(0, 0) + 1;
     }

@@ -71,15 +71,40 @@ const char* const DayColumns[] = {"day TEXT", "day_score INTEGER NOT NULL DEFAUL
 const char DayIndex[] = "CREATE INDEX IF NOT EXISTS runs_by_day ON runs (day, name, day_score "
                         "DESC, id);";
 
+// Each name's best run, and its best first game of each day, kept by the database as runs come
+// in: a place is then counted over names, from an index alone, instead of over every run, so
+// that asking for one costs a board of a million runs little more than a board of ten.
+const char Bests[] =
+    "CREATE TABLE IF NOT EXISTS bests (name TEXT PRIMARY KEY, score INTEGER NOT NULL,"
+    " id INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS bests_by_score ON bests (score DESC, id);"
+    "CREATE TABLE IF NOT EXISTS day_bests (day TEXT NOT NULL, name TEXT NOT NULL,"
+    " score INTEGER NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (day, name)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS day_bests_by_score ON day_bests (day, score DESC, id);"
+    "CREATE TRIGGER IF NOT EXISTS runs_keep_bests AFTER INSERT ON runs BEGIN"
+    " INSERT INTO bests (name, score, id) VALUES (NEW.name, NEW.score, NEW.id)"
+    "  ON CONFLICT (name) DO UPDATE SET score = excluded.score, id = excluded.id"
+    "  WHERE excluded.score > bests.score"
+    "   OR (excluded.score = bests.score AND excluded.id < bests.id);"
+    " INSERT INTO day_bests (day, name, score, id)"
+    "  SELECT NEW.day, NEW.name, NEW.day_score, NEW.id WHERE NEW.day IS NOT NULL"
+    "  ON CONFLICT (day, name) DO UPDATE SET score = excluded.score, id = excluded.id"
+    "  WHERE excluded.score > day_bests.score"
+    "   OR (excluded.score = day_bests.score AND excluded.id < day_bests.id);"
+    "END;";
+// A board made before there were bests: its runs' bests, once.
+const char FillBests[] =
+    "INSERT INTO bests (name, score, id) SELECT name, score, id FROM runs r WHERE id ="
+    " (SELECT b.id FROM runs b WHERE b.name = r.name ORDER BY b.score DESC, b.id LIMIT 1);"
+    "INSERT INTO day_bests (day, name, score, id) SELECT day, name, day_score, id FROM runs r"
+    " WHERE day IS NOT NULL AND id = (SELECT b.id FROM runs b WHERE b.day = r.day"
+    " AND b.name = r.name ORDER BY b.day_score DESC, b.id LIMIT 1);";
+
 // The day last, empty for a run of no day.
 const char Columns[] = "id, digest, name, score, level, rows_cleared, length_ms, submitted, day";
 // A day's table reads a run's first game in place of its best.
 const char DayTableColumns[] =
     "id, digest, name, day_score, day_level, day_rows, length_ms, submitted, day";
-// The best run of each name of the day: no run of the same name that day beats it.
-const char BestOfName[] =
-    "day = ?1 AND id = (SELECT b.id FROM runs b WHERE b.day = ?1 AND b.name = runs.name "
-    "ORDER BY b.day_score DESC, b.id LIMIT 1)";
 
 StoredRun ReadRun(Statement& row) {
     StoredRun run;
@@ -105,28 +130,34 @@ class SqliteStore : public Store {
             throw std::runtime_error("cannot open " + path + ": " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
-        char* error = nullptr;
-        std::string setup =
-            std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + Schema;
-        if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        // Each step's error, or "" when it went well.
+        auto exec = [this](const std::string& sql) {
+            char* error = nullptr;
+            if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+                return std::string();
             std::string why = error != nullptr ? error : "unknown error";
             sqlite3_free(error);
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot use " + path + ": " + why);
-        }
+            return why;
+        };
+        // One transaction, so that two boards started on one file make and fill it once.
+        std::string why = exec(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") +
+                               "BEGIN IMMEDIATE;" + Schema);
         // SQLite adds no column "if not exists": a board that has it already says so.
         for (const char* column : DayColumns) {
-            std::string add = std::string("ALTER TABLE runs ADD COLUMN ") + column;
-            if (sqlite3_exec(db_, add.c_str(), nullptr, nullptr, &error) == SQLITE_OK) continue;
-            std::string why = error != nullptr ? error : "unknown error";
-            sqlite3_free(error);
-            if (why.rfind("duplicate column name", 0) == 0) continue;
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot use " + path + ": " + why);
+            if (!why.empty()) break;
+            why = exec(std::string("ALTER TABLE runs ADD COLUMN ") + column);
+            if (why.rfind("duplicate column name", 0) == 0) why.clear();
         }
-        if (sqlite3_exec(db_, DayIndex, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string why = error != nullptr ? error : "unknown error";
-            sqlite3_free(error);
+        if (why.empty()) {
+            try {
+                bool filled =
+                    Statement(db_, "SELECT 1 FROM sqlite_master WHERE name = 'bests'").Step();
+                why = exec(std::string(DayIndex) + Bests + (filled ? "" : FillBests) + "COMMIT;");
+            } catch (const Unavailable& fault) {
+                why = fault.what();
+            }
+        }
+        if (!why.empty()) {
             sqlite3_close(db_);
             throw std::runtime_error("cannot use " + path + ": " + why);
         }
@@ -165,8 +196,8 @@ class SqliteStore : public Store {
     std::vector<StoredRun> Top(int limit) override {
         std::lock_guard<std::mutex> hold(lock_);
         Statement top(db_, (std::string("SELECT ") + Columns +
-                            " FROM runs r WHERE id = (SELECT b.id FROM runs b WHERE b.name = r.name"
-                            " ORDER BY b.score DESC, b.id LIMIT 1) ORDER BY score DESC, id LIMIT ?")
+                            " FROM runs WHERE id IN (SELECT id FROM bests ORDER BY score DESC, id"
+                            " LIMIT ?) ORDER BY score DESC, id")
                                .c_str());
         top.Bind(1, limit);
         std::vector<StoredRun> runs;
@@ -188,20 +219,20 @@ class SqliteStore : public Store {
 
     int64_t Place(const StoredRun& run) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement place(db_, "SELECT COUNT(DISTINCT name) FROM runs WHERE name <> ? AND "
-                             "(score > ? OR (score = ? AND id < ?))");
-        place.Bind(1, run.name);
-        place.Bind(2, run.score);
-        place.Bind(3, run.score);
-        place.Bind(4, run.id);
+        Statement place(db_, "SELECT COUNT(*) FROM bests WHERE score >= ?1 AND "
+                             "(score > ?1 OR id < ?2) AND name <> ?3");
+        place.Bind(1, run.score);
+        place.Bind(2, run.id);
+        place.Bind(3, run.name);
         place.Step();
         return place.Integer(0) + 1;
     }
 
     std::vector<StoredRun> TopOfDay(const std::string& day, int limit) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement top(db_, (std::string("SELECT ") + DayTableColumns + " FROM runs WHERE " +
-                            BestOfName + " ORDER BY day_score DESC, id LIMIT ?2")
+        Statement top(db_, (std::string("SELECT ") + DayTableColumns +
+                            " FROM runs WHERE id IN (SELECT id FROM day_bests WHERE day = ?1"
+                            " ORDER BY score DESC, id LIMIT ?2) ORDER BY day_score DESC, id")
                                .c_str());
         top.Bind(1, day);
         top.Bind(2, limit);
@@ -213,14 +244,12 @@ class SqliteStore : public Store {
 
     int64_t PlaceOfDay(const std::string& day, const std::string& name) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement best(db_, "SELECT day_score, id FROM runs WHERE day = ? AND name = ? ORDER BY "
-                            "day_score DESC, id LIMIT 1");
+        Statement best(db_, "SELECT score, id FROM day_bests WHERE day = ? AND name = ?");
         best.Bind(1, day);
         best.Bind(2, name);
         if (!best.Step()) return 0;
-        Statement place(db_, (std::string("SELECT COUNT(*) FROM runs WHERE ") + BestOfName +
-                              " AND (day_score > ?2 OR (day_score = ?2 AND id < ?3))")
-                                 .c_str());
+        Statement place(db_, "SELECT COUNT(*) FROM day_bests WHERE day = ?1 AND score >= ?2 AND "
+                             "(score > ?2 OR id < ?3)");
         place.Bind(1, day);
         place.Bind(2, best.Integer(0));
         place.Bind(3, best.Integer(1));
@@ -232,7 +261,8 @@ class SqliteStore : public Store {
         std::lock_guard<std::mutex> hold(lock_);
         if (!Usable(0, why)) return false;
         try {
-            Statement probe(db_, "SELECT COUNT(*) FROM runs");
+            // One row read, not a count of them all: asked often, of a board of any size.
+            Statement probe(db_, "SELECT COUNT(*) FROM (SELECT 1 FROM runs LIMIT 1)");
             return probe.Step();
         } catch (const Unavailable& fault) {
             why = fault.what();

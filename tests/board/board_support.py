@@ -192,8 +192,8 @@ class Postgres:
     def stop(self, mode="fast"):
         self.run("pg_ctl", "-D", self.data, "-m", mode, "-w", "stop")
 
-    def psql(self, sql):
+    def psql(self, sql, database="board"):
         p = subprocess.run(self.as_user + [os.path.join(self.bin, "psql"), "-h", "127.0.0.1",
-                           "-p", str(self.port), "-U", "board", "-d", "board", "-At", "-c", sql],
+                           "-p", str(self.port), "-U", "board", "-d", database, "-At", "-c", sql],
                            check=True, capture_output=True, text=True)
         return p.stdout.strip()

@@ -8,6 +8,7 @@ import json
 import re
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -147,6 +148,40 @@ class BoardChecks:
         self.assertGreater(run["score"], 0)
 
 
+    def test_a_board_from_before_each_names_best_was_kept_finds_them_at_its_start(self):
+        # Runs as a board of the release before kept them, without the names' bests beside
+        # them: (name, score, day, the day's game's score).
+        rows = [("Ann", 500, None, 0), ("Bob", 700, "2027-01-01", 650),
+                ("Ann", 900, "2027-01-01", 100), ("Cid", 700, None, 0),
+                ("Bob", 300, "2027-01-01", 800)]
+        board = self.older_board(
+            "INSERT INTO runs (digest, name, score, level, rows_cleared, length_ms, submitted,"
+            " recording, day, day_score, day_level, day_rows) VALUES " +
+            ", ".join(f"('d{i}', '{name}', {score}, 1, 1, 1000, '2027-01-01T00:00:00Z', '',"
+                      f" {repr(day) if day else 'NULL'}, {day_score}, 1, 1)"
+                      for i, (name, score, day, day_score) in enumerate(rows)) + ";")
+        try:
+            status, top = board.request("GET", "/top?limit=100")
+            self.assertEqual([(r["name"], r["score"], r["place"]) for r in top["runs"]],
+                             [("Ann", 900, 1), ("Bob", 700, 2), ("Cid", 700, 3)])
+            ids = {(r["name"], r["score"]): r["id"] for r in top["runs"]}
+            # A run's place counts the other names with a better run: Ann's 500 is behind Bob's
+            # and Cid's 700s, not behind her own 900.
+            status, got = board.request("GET", f"/runs/{ids[('Ann', 900)] - 2}")
+            self.assertEqual((status, got["score"], got["place"]), (200, 500, 3))
+            status, day = board.request("GET", "/top?day=2027-01-01")
+            self.assertEqual([(r["name"], r["score"]) for r in day["runs"]],
+                             [("Bob", 800), ("Ann", 100)])
+            # Runs kept after the start join the same tables.
+            status, run = board.post(NAMED)
+            self.assertEqual(status, 201, run)
+            status, top = board.request("GET", "/top?limit=100")
+            self.assertIn(("Tester", run["score"], run["place"]),
+                          [(r["name"], r["score"], r["place"]) for r in top["runs"]])
+        finally:
+            self.assertEqual(board.stop(), 0)
+
+
 class SqliteBoard(BoardChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -157,6 +192,17 @@ class SqliteBoard(BoardChecks, unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         assert cls.board.stop() == 0
+
+    def older_board(self, sql):
+        """A board started on a database made as the release before made it, then given the
+        SQL."""
+        path = os.path.join(tempfile.mkdtemp(dir=TEMP), "board.sqlite")
+        self.assertEqual(Board(BUILD, path).stop(), 0)
+        with sqlite3.connect(path) as db:
+            db.executescript("DROP TRIGGER runs_keep_bests; DROP TABLE bests;"
+                             "DROP TABLE day_bests;" + sql)
+        db.close()
+        return Board(BUILD, path)
 
     def assertRefused(self, text, status, words, **params):
         got, body = self.board.post(text, **params)
@@ -294,6 +340,17 @@ class PostgresBoard(BoardChecks, unittest.TestCase):
             assert cls.board.stop() == 0
         finally:
             cls.pg.stop("immediate")
+
+    def older_board(self, sql):
+        """A board started on a database made as the release before made it, then given the
+        SQL."""
+        name = f"older{len(os.listdir(self.folder))}"
+        self.pg.run("createdb", "-h", "127.0.0.1", "-p", str(self.pg.port), "-U", "board", name)
+        url = self.pg.url.rsplit("/", 1)[0] + "/" + name
+        self.assertEqual(Board(BUILD, url).stop(), 0)
+        self.pg.psql("DROP TRIGGER runs_keep_bests ON runs; DROP FUNCTION board_keep_bests;"
+                     "DROP TABLE bests; DROP TABLE day_bests;" + sql, database=name)
+        return Board(BUILD, url)
 
     def test_the_board_is_shared_and_rides_out_a_stopped_database(self):
         # A second server on the same database sees the first one's runs. Its limit is the first
