@@ -69,7 +69,11 @@ bool AddressText(const sockaddr_storage& addr, std::string& address, int& port) 
         port = ntohs(v4->sin_port);
     } else if (addr.ss_family == AF_INET6) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&addr);
-        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        // An IPv4 sender on a socket of both families is named as on an IPv4 socket.
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+            inet_ntop(AF_INET, v6->sin6_addr.s6_addr + 12, text, sizeof text);
+        else
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
         port = ntohs(v6->sin6_port);
     } else {
         return false;
@@ -209,6 +213,17 @@ void RefuseConnection(int sock, const std::string& address) {
 
 } // namespace
 
+std::string SenderOf(const std::string& address) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+    char text[INET6_ADDRSTRLEN] = "";
+    // Never a /64 for IPv4 senders, which would make them all one.
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) return inet_ntop(AF_INET, v6.s6_addr + 12, text, sizeof text);
+    std::memset(v6.s6_addr + 8, 0, 8);
+    inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
 BoundedServer::BoundedServer(const ConnectionLimits& limits) : limits_(limits) {
     new_task_queue = [] { return new ThreadPerConnection(); };
     // No SO_REUSEPORT: a second board on a port in use must fail, not share its connections.
@@ -279,7 +294,8 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         close(sock);
         return false;
     }
-    if (!Admit(address)) {
+    const std::string sender = SenderOf(address);
+    if (!Admit(sender)) {
         RefuseConnection(sock, address);
         return false;
     }
@@ -311,7 +327,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     }
     Current = nullptr;
     CloseGently(sock, limits_.requestBytes);
-    Leave(address);
+    Leave(sender);
     return ok;
 }
 

@@ -26,6 +26,11 @@ struct ConnectionLimits {
     size_t keepAliveRequests = 100;
 };
 
+// What the bounds of an address count a sender by: an IPv4 address as it is, an IPv6 one by
+// its /64 network ("2001:db8:1:2::/64"), since one subscriber holds a whole /64 and may send
+// from as many of its addresses as it likes. The logs keep the whole address.
+std::string SenderOf(const std::string& address);
+
 // An httplib server whose connections are each read and written under those bounds, one
 // thread a connection.
 class BoundedServer : public httplib::Server {

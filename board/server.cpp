@@ -156,7 +156,7 @@ class Board {
     void PostRun(const httplib::Request& req, httplib::Response& res,
                  const httplib::ContentReader& content) {
         BoundedServer::HandlerTime clock;
-        const std::string& address = req.remote_addr;
+        const std::string address = SenderOf(req.remote_addr);
         std::optional<bool> shared = store_.AllowSend(address, settings_.runsPerMinute);
         if (!(shared ? *shared : rate_.Allow(address))) {
             res.set_header("Retry-After", "60");

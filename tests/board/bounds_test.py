@@ -350,6 +350,25 @@ class Checks(unittest.TestCase):
 class Runs(unittest.TestCase):
     """What a run is: its recording as read, one best a name on the board."""
 
+    def test_a_board_on_both_families_bounds_each_sender_and_names_ipv4_ones_plainly(self):
+        board = sqlite_board("--listen", ":::0", "--connections-per-address", "2")
+        held = []
+        try:
+            held = [socket.create_connection(("::1", board.port), timeout=30) for _ in range(2)]
+            time.sleep(0.3)  # the board has counted them
+            status, body = answer_of(socket.create_connection(("::1", board.port), timeout=30))
+            self.assertEqual(status, 503, body)
+            # An IPv4 sender is another, named as on a board of IPv4 alone.
+            sock = board.connect(source="127.0.0.4")
+            sock.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            self.assertEqual(answer_of(sock)[0], 200)
+            self.assertRegex(board.text(), r"::1 - - 503 .*too many connections")
+            self.assertRegex(board.text(), r"Z 127\.0\.0\.4 GET /health 200 ")
+        finally:
+            for s in held:
+                s.close()
+            self.assertEqual(board.stop(), 0)
+
     def test_a_run_is_its_recording_as_read_and_a_name_is_on_the_board_once(self):
         board = sqlite_board("--runs-per-minute", "1000")
         try:
