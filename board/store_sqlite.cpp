@@ -150,9 +150,9 @@ class SqliteStore : public Store {
         }
         if (why.empty()) {
             try {
-                bool filled =
+                bool hadBests =
                     Statement(db_, "SELECT 1 FROM sqlite_master WHERE name = 'bests'").Step();
-                why = exec(std::string(DayIndex) + Bests + (filled ? "" : FillBests) + "COMMIT;");
+                why = exec(std::string(DayIndex) + Bests + (hadBests ? "" : FillBests) + "COMMIT;");
             } catch (const Unavailable& fault) {
                 why = fault.what();
             }
