@@ -354,8 +354,13 @@ class Runs(unittest.TestCase):
         board = sqlite_board("--listen", ":::0", "--connections-per-address", "2")
         held = []
         try:
-            held = [socket.create_connection(("::1", board.port), timeout=30) for _ in range(2)]
-            time.sleep(0.3)  # the board has counted them
+            for _ in range(2):
+                # Kept open after an answer: the board has surely counted it.
+                held.append(socket.create_connection(("::1", board.port), timeout=30))
+                held[-1].sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n")
+                answer = b""
+                while not answer.endswith(b"}"):
+                    answer += held[-1].recv(4096)
             status, body = answer_of(socket.create_connection(("::1", board.port), timeout=30))
             self.assertEqual(status, 503, body)
             # An IPv4 sender is another, named as on a board of IPv4 alone.
