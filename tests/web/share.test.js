@@ -32,6 +32,16 @@ async function openFresh(url) {
   return page;
 }
 
+// A fresh page given the link ends with the sentence (a text, or a pattern) and shows nothing.
+async function refusedWith(address, sentence) {
+  const page = await openFresh(address);
+  await ended(page);
+  if (typeof sentence === 'string') assert.equal(await page.textContent('#reason'), sentence);
+  else assert.match(await page.textContent('#reason'), sentence);
+  assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
+  await page.context().close();
+}
+
 const ended = (page, timeout = 30000) =>
   page.waitForFunction(() => window.quibboPage.state === 'ended', null, { timeout });
 
@@ -126,12 +136,7 @@ test('a damaged or foreign link is refused in one sentence and nothing starts', 
     [cut, 'This link is damaged or cut short: it holds no whole run.'],
     [foreign, /^This run was played with other data files than this site's \(klotzo\.pal is not the one the recording was made with .*\), so it cannot be played here\.$/],
   ]) {
-    const page = await openFresh(address);
-    await ended(page);
-    if (typeof sentence === 'string') assert.equal(await page.textContent('#reason'), sentence);
-    else assert.match(await page.textContent('#reason'), sentence);
-    assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
-    await page.context().close();
+    await refusedWith(address, sentence);
   }
 });
 
@@ -175,12 +180,7 @@ test('a link that inflates past the longest run is given up at that bound', asyn
   ];
   for (const [length, sentence] of cases) {
     const address = await packedLink(maker, length);
-    const page = await openFresh(address);
-    await ended(page);
-    if (typeof sentence === 'string') assert.equal(await page.textContent('#reason'), sentence);
-    else assert.match(await page.textContent('#reason'), sentence);
-    assert.equal(await page.evaluate(() => window.quibboPage.presents), 0, 'nothing was shown');
-    await page.context().close();
+    await refusedWith(address, sentence);
   }
   await maker.context().close();
 });

@@ -102,32 +102,31 @@
       const row = table.insertRow();
       for (const value of [run.place, run.name, run.score, run.level, run.rows])
         row.insertCell().textContent = String(value);
-      const cell = row.insertCell();
+      // A button that fetches the run's recording and hands it on.
+      const withRecording = (className, text, use) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = className;
+        button.textContent = text;
+        button.onclick = async () => {
+          const got = await board.run(run.id);
+          if (got.status === 200 && got.body) await use(got.body.recording);
+        };
+        return button;
+      };
       // Watching is the game's page playing a share link of the run (share.js).
-      const watch = document.createElement('button');
-      watch.type = 'button';
-      watch.className = 'watch';
-      watch.textContent = 'Watch';
-      watch.onclick = async () => {
-        const got = await board.run(run.id);
-        if (got.status !== 200 || !got.body) return;
-        const link = await self.quibboShare.makeLink(got.body.recording,
+      const watch = withRecording('watch', 'Watch', async (recording) => {
+        const link = await self.quibboShare.makeLink(recording,
                                                      { name: run.name, score: run.score });
         location.href = 'index.html' + link.slice(link.indexOf('#'));
-      };
-      const save = document.createElement('button');
-      save.type = 'button';
-      save.className = 'recording';
-      save.textContent = 'Recording';
-      save.onclick = async () => {
-        const got = await board.run(run.id);
-        if (got.status !== 200 || !got.body) return;
+      });
+      const save = withRecording('recording', 'Recording', (recording) => {
         const link = document.createElement('a');
-        link.href = URL.createObjectURL(new Blob([got.body.recording], { type: 'text/plain' }));
+        link.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
         link.download = 'quibbo-board-' + run.id + '.replay';
         link.click();
-      };
-      cell.append(watch, ' ', save);
+      });
+      row.insertCell().append(watch, ' ', save);
     }
   }
   if (document.getElementById('board-runs')) showBoard();
